@@ -1,0 +1,49 @@
+# orvana_subsystem(NAME DEPS ...): a static library orvana_NAME from every
+# .cpp file in src/NAME. New files are picked up when the build runs again.
+function(orvana_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  if(sources)
+    add_library(orvana_${name} STATIC ${sources})
+    target_include_directories(orvana_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(orvana_${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(orvana_${name} INTERFACE)
+    target_include_directories(orvana_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(orvana_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# One GoogleTest program per subsystem: tests/NAME/*.cpp -> test_NAME,
+# its cases named NAME.Suite.Case in CTest.
+function(orvana_unit_tests)
+  foreach(name ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+    if(sources)
+      add_executable(test_${name} ${sources})
+      target_link_libraries(test_${name} PRIVATE orvana_${name} GTest::gtest_main GTest::gmock)
+      target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      target_compile_definitions(test_${name} PRIVATE
+        ORVANA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"
+        ORVANA_BINARY="$<TARGET_FILE:orvana>")
+      add_dependencies(test_${name} orvana)
+      gtest_discover_tests(test_${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "unit;${name}")
+    endif()
+  endforeach()
+endfunction()
+
+# Script tests: each tests/script/*.txt is a program with its expected output,
+# checked by tests/script/run_script_test.sh through `orvana eval -f`.
+function(orvana_script_tests)
+  set(driver ${PROJECT_SOURCE_DIR}/tests/script/run_script_test.sh)
+  if(NOT EXISTS ${driver})
+    return()
+  endif()
+  file(GLOB cases CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/script/*.txt)
+  foreach(case ${cases})
+    get_filename_component(stem ${case} NAME_WE)
+    add_test(NAME script.${stem} COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case})
+    set_tests_properties(script.${stem} PROPERTIES LABELS "script")
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The project's one entry point: ./do setup | build | test | demo | bench
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Debian packages the build and the tests use; `setup` installs the missing ones.
+PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libepoxy-dev
+          libgtest-dev libgmock-dev libtomlplusplus-dev)
+BENCH_PACKAGES=(lua5.4)
+BUILD=build
+ASAN_BUILD=build-asan
+JOBS=$(nproc)
+
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+configure() { # DIR [cmake options...]
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+cmd_setup() { install_packages "${PACKAGES[@]}"; }
+
+cmd_build() {
+  cmd_setup
+  configure "$BUILD"
+  cmake --build "$BUILD" -j "$JOBS"
+}
+
+# Tests whose subjects read outside input (game files, streams, pictures) also run
+# under AddressSanitizer and UBSan, in a build of their own.
+SANITIZED_SUITES=(common runner)
+
+cmd_test() {
+  cmd_build
+  (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure)
+  configure "$ASAN_BUILD" -DORVANA_SANITIZE=ON
+  local targets=() pattern=""
+  for s in "${SANITIZED_SUITES[@]}"; do
+    [ -d "tests/$s" ] || continue
+    targets+=("test_$s"); pattern+="${pattern:+|}^$s\\."
+  done
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$ASAN_BUILD" -j "$JOBS" --target orvana "${targets[@]}"
+    (cd "$ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest -j "$JOBS" --output-on-failure -R "$pattern")
+  fi
+}
+
+cmd_demo() {
+  cmd_build
+  local game="$BUILD/minimal"
+  "$BUILD/orvana" pack examples/minimal -o "$game"
+  local opts=()
+  [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || opts+=(--headless)
+  echo "demo: running $game ${opts[*]}"
+  "$BUILD/orvana" run "${opts[@]}" "$game"
+}
+
+cmd_bench() {
+  install_packages "${BENCH_PACKAGES[@]}"
+  cmd_build
+  if [ -x bench/run ]; then bench/run "$BUILD/orvana"; else echo "bench: no benchmarks yet"; fi
+}
+
+case "${1:-}" in
+  setup|build|test|demo|bench) "cmd_$1" ;;
+  *) echo "usage: ./do setup | build | test | demo | bench" >&2; exit 2 ;;
+esac

@@ -1,0 +1,216 @@
+#include "common/Support_Stream.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+bool CStream::LoadFromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    m_data = std::move(bytes);
+    m_pos = 0;
+    return true;
+}
+
+bool CStream::SaveToFile(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(m_data.data()), static_cast<std::streamsize>(m_data.size()));
+    out.close();
+    return !out.fail();
+}
+
+void CStream::Need(size_t count) const
+{
+    if (m_pos > m_data.size() || count > m_data.size() - m_pos)
+        throw EStreamError("read past the end of the stream");
+}
+
+void CStream::ReadBytes(void* out, size_t count)
+{
+    Need(count);
+    if (count) std::memcpy(out, m_data.data() + m_pos, count);
+    m_pos += count;
+}
+
+void CStream::Skip(size_t count)
+{
+    Need(count);
+    m_pos += count;
+}
+
+int32_t CStream::ReadInteger()
+{
+    uint8_t b[4];
+    ReadBytes(b, 4);
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+double CStream::ReadReal()
+{
+    uint8_t b[8];
+    ReadBytes(b, 8);
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+bool CStream::ReadBoolean()
+{
+    return ReadInteger() > 0;
+}
+
+std::string CStream::ReadString()
+{
+    int32_t n = ReadInteger();
+    if (n <= 0) return {};
+    Need(size_t(n));
+    std::string s(reinterpret_cast<const char*>(m_data.data() + m_pos), size_t(n));
+    m_pos += size_t(n);
+    return s;
+}
+
+std::unique_ptr<CStream> CStream::ReadStream()
+{
+    int32_t n = ReadInteger();
+    if (n < 0) throw EStreamError("negative block size");
+    Need(size_t(n));
+    auto block = std::make_unique<CStream>(
+        std::vector<uint8_t>(m_data.begin() + long(m_pos), m_data.begin() + long(m_pos) + n));
+    m_pos += size_t(n);
+    return block;
+}
+
+std::unique_ptr<CStream> CStream::ReadCompressed()
+{
+    int32_t n = ReadInteger();
+    if (n < 0) throw EStreamError("negative block size");
+    Need(size_t(n));
+    auto block = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, size_t(n)));
+    m_pos += size_t(n);
+    return block;
+}
+
+void CStream::WriteBytes(const void* data, size_t count)
+{
+    if (m_pos + count > m_data.size()) m_data.resize(m_pos + count);
+    if (count) std::memcpy(m_data.data() + m_pos, data, count);
+    m_pos += count;
+}
+
+void CStream::WriteInteger(int32_t v)
+{
+    uint32_t u = uint32_t(v);
+    uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    WriteBytes(b, 4);
+}
+
+void CStream::WriteReal(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = uint8_t(bits >> (8 * i));
+    WriteBytes(b, 8);
+}
+
+void CStream::WriteBoolean(bool v)
+{
+    WriteInteger(v ? 1 : 0);
+}
+
+void CStream::WriteString(std::string_view s)
+{
+    WriteInteger(int32_t(s.size()));
+    WriteBytes(s.data(), s.size());
+}
+
+void CStream::WriteStream(const CStream& block)
+{
+    WriteInteger(int32_t(block.Size()));
+    WriteBytes(block.Data(), block.Size());
+}
+
+void CStream::WriteCompressed(const CStream& block)
+{
+    std::vector<uint8_t> packed = Deflate(block.Data(), block.Size());
+    WriteInteger(int32_t(packed.size()));
+    WriteBytes(packed.data(), packed.size());
+}
+
+std::string StreamToHex(const CStream& stream)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(stream.Size() * 2);
+    for (uint8_t b : stream.Bytes()) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+static int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void HexToStream(CStream& stream, std::string_view text)
+{
+    stream.Clear();
+    for (size_t k = 0; k + 1 < text.size(); k += 2) {
+        int hi = HexDigit(text[k]), lo = HexDigit(text[k + 1]);
+        if (hi < 0 || lo < 0) throw EStreamError("not a hexadecimal number");
+        uint8_t b = uint8_t(hi << 4 | lo);
+        stream.WriteBytes(&b, 1);
+    }
+    stream.Seek(0);
+}
+
+std::vector<uint8_t> Deflate(const uint8_t* data, size_t size)
+{
+    uLongf bound = compressBound(uLong(size));
+    std::vector<uint8_t> out(bound);
+    if (compress2(out.data(), &bound, data, uLong(size), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EStreamError("compression failed");
+    out.resize(bound);
+    return out;
+}
+
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw EStreamError("inflater failed to start");
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = uInt(size);
+    std::vector<uint8_t> out;
+    uint8_t chunk[65536];
+    int rc;
+    do {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&z);
+            throw EStreamError("corrupt compressed block");
+        }
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+            inflateEnd(&z);
+            throw EStreamError("truncated compressed block");
+        }
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&z);
+    return out;
+}

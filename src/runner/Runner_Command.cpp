@@ -1,0 +1,67 @@
+#include "runner/Runner_Command.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int CommandHelp(const std::vector<std::string>& args);
+
+// Every sub-command of the tool face; each family adds its line here.
+const std::vector<RCommand> kCommands = {
+    {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
+};
+
+void PrintOverview()
+{
+    std::printf("Orvana Runner: plays and builds games of the Orvana format.\n\n");
+    std::printf("usage: orvana COMMAND [ARGS...]\n\ncommands:\n");
+    for (const RCommand& c : kCommands)
+        std::printf("  %-10s %s\n", c.name, c.summary);
+    std::printf("\n`orvana help COMMAND` shows the options of one command.\n");
+}
+
+const RCommand* FindCommand(const std::string& name)
+{
+    for (const RCommand& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int CommandHelp(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        PrintOverview();
+        return 0;
+    }
+    const RCommand* c = FindCommand(args[0]);
+    if (!c) return CommandError("unknown command '" + args[0] + "' (see `orvana --help`)");
+    std::printf("usage: %s\n\n%s\n", c->usage, c->summary);
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<RCommand>& RunnerCommands()
+{
+    return kCommands;
+}
+
+int CommandError(const std::string& message)
+{
+    std::fprintf(stderr, "orvana: %s\n", message.c_str());
+    return 2;
+}
+
+int RunnerMain(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.empty() || words[0] == "--help" || words[0] == "-h") {
+        PrintOverview();
+        return words.empty() ? 2 : 0;
+    }
+    const RCommand* c = FindCommand(words[0]);
+    if (!c) return CommandError("unknown command '" + words[0] + "' (see `orvana --help`)");
+    words.erase(words.begin());
+    return c->run(words);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The `orvana` command line: the tool face (sub-commands) and, when game data
+// is appended to this program's own image, the game face.
+int RunnerMain(int argc, char** argv);
+
+// One sub-command of the tool face. `run` receives the words after the
+// sub-command's name and returns the process exit status.
+struct RCommand {
+    const char* name;
+    const char* usage;    // one line: "orvana NAME ARGS"
+    const char* summary;  // one line for `orvana --help`
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// The table of sub-commands, in the order `--help` lists them.
+const std::vector<RCommand>& RunnerCommands();
+
+// Prints "orvana: MESSAGE" on standard error and returns the exit status 2.
+int CommandError(const std::string& message);

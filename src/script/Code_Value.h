@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// An immutable, reference-counted 8-bit string. Copying shares the text; the
+// empty string holds no allocation. One thread only: the count is plain.
+class RString {
+public:
+    RString() = default;
+    RString(std::string_view s) : m_rep(s.empty() ? nullptr : Make(s.data(), s.size())) {}
+    RString(const char* s) : RString(std::string_view(s)) {}
+    RString(const std::string& s) : RString(std::string_view(s)) {}
+    RString(const RString& o) : m_rep(o.m_rep) { Retain(); }
+    RString(RString&& o) noexcept : m_rep(o.m_rep) { o.m_rep = nullptr; }
+    ~RString() { Release(); }
+    RString& operator=(const RString& o)
+    {
+        if (m_rep != o.m_rep) {
+            Release();
+            m_rep = o.m_rep;
+            Retain();
+        }
+        return *this;
+    }
+    RString& operator=(RString&& o) noexcept
+    {
+        if (this != &o) {
+            Release();
+            m_rep = o.m_rep;
+            o.m_rep = nullptr;
+        }
+        return *this;
+    }
+
+    size_t size() const { return m_rep ? m_rep->length : 0; }
+    bool empty() const { return m_rep == nullptr; }
+    const char* data() const { return m_rep ? m_rep->chars : ""; }
+    std::string_view view() const { return {data(), size()}; }
+    std::string str() const { return std::string(view()); }
+    char operator[](size_t i) const { return m_rep->chars[i]; }
+
+    friend bool operator==(const RString& a, const RString& b)
+    {
+        return a.m_rep == b.m_rep || a.view() == b.view();
+    }
+    friend bool operator==(const RString& a, std::string_view b) { return a.view() == b; }
+
+private:
+    struct Rep {
+        uint32_t refs;
+        size_t length;
+        char chars[1];
+    };
+    static Rep* Make(const char* s, size_t n)
+    {
+        Rep* r = static_cast<Rep*>(::operator new(offsetof(Rep, chars) + n + 1));
+        r->refs = 1;
+        r->length = n;
+        std::memcpy(r->chars, s, n);
+        r->chars[n] = '\0';
+        return r;
+    }
+    void Retain()
+    {
+        if (m_rep) ++m_rep->refs;
+    }
+    void Release()
+    {
+        if (m_rep && --m_rep->refs == 0) ::operator delete(m_rep);
+        m_rep = nullptr;
+    }
+
+    Rep* m_rep = nullptr;
+};
+
+enum : int32_t { VALUE_REAL = 0, VALUE_STRING = 1 };
+
+// One script value: a real or a string. Both fields always exist; only the one
+// that `kind` names is meaningful, and switching kind leaves the other as it was.
+struct RValue {
+    int32_t kind = VALUE_REAL;
+    double real = 0.0;
+    RString str;
+
+    RValue() = default;
+    RValue(double r) : real(r) {}
+    RValue(RString s) : kind(VALUE_STRING), str(std::move(s)) {}
+    RValue(std::string_view s) : kind(VALUE_STRING), str(s) {}
+    RValue(const char* s) : kind(VALUE_STRING), str(s) {}
+
+    bool IsReal() const { return kind == VALUE_REAL; }
+    bool IsString() const { return kind == VALUE_STRING; }
+    void SetReal(double r)
+    {
+        kind = VALUE_REAL;
+        real = r;
+    }
+    void SetString(RString s)
+    {
+        kind = VALUE_STRING;
+        str = std::move(s);
+    }
+};
