@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one script test: `orvana eval -f FILE`, then compares
+#   - standard output with the file's `// expect: TEXT` lines, in order, and
+#   - the non-empty lines of standard error with its `// expect error: TEXT` lines, in order;
+# a file with expected errors must make eval exit non-zero, one without must exit 0.
+set -u
+orvana=$1
+file=$2
+
+expected_out=$(sed -n 's/.*\/\/ expect: \?//p' "$file")
+expected_err=$(sed -n 's/.*\/\/ expect error: \?//p' "$file")
+
+out_file=$(mktemp); err_file=$(mktemp)
+trap 'rm -f "$out_file" "$err_file"' EXIT
+"$orvana" eval -f "$file" >"$out_file" 2>"$err_file"
+status=$?
+actual_out=$(cat "$out_file")
+actual_err=$(tr -d '\r' <"$err_file" | sed '/^[[:space:]]*$/d')
+
+fail=0
+if [ "$actual_out" != "$expected_out" ]; then
+  echo "standard output differs (expected < > actual):"
+  diff <(printf '%s\n' "$expected_out") <(printf '%s\n' "$actual_out")
+  fail=1
+fi
+if [ "$actual_err" != "$expected_err" ]; then
+  echo "error output differs (expected < > actual):"
+  diff <(printf '%s\n' "$expected_err") <(printf '%s\n' "$actual_err")
+  fail=1
+fi
+if [ -n "$expected_err" ] && [ "$status" -eq 0 ]; then
+  echo "errors were expected but eval exited 0"; fail=1
+fi
+if [ -z "$expected_err" ] && [ "$status" -ne 0 ]; then
+  echo "eval exited $status"; fail=1
+fi
+exit $fail
