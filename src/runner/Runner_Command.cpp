@@ -7,8 +7,9 @@ namespace {
 
 int CommandHelp(const std::vector<std::string>& args);
 
-// Every sub-command of the tool face; each family adds its line here.
-const std::vector<RCommand> kCommands = {
+// Every sub-command of the tool face; each family adds its line here. Commands of
+// subsystems above the runner are appended at start-up through AddRunnerCommand.
+std::vector<RCommand> kCommands = {
     {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
 };
 
@@ -45,6 +46,11 @@ int CommandHelp(const std::vector<std::string>& args)
 const std::vector<RCommand>& RunnerCommands()
 {
     return kCommands;
+}
+
+void AddRunnerCommand(const RCommand& command)
+{
+    kCommands.push_back(command);
 }
 
 int CommandError(const std::string& message)

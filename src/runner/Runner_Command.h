@@ -18,6 +18,9 @@ struct RCommand {
 
 // The table of sub-commands, in the order `--help` lists them.
 const std::vector<RCommand>& RunnerCommands();
+// Appends a command whose code lives above the runner (the text project tools), so
+// the runner never links upwards; main() calls the openers before RunnerMain.
+void AddRunnerCommand(const RCommand& command);
 
 // Prints "orvana: MESSAGE" on standard error and returns the exit status 2.
 int CommandError(const std::string& message);
