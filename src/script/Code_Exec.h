@@ -1,0 +1,18 @@
+#pragma once
+
+#include "script/Code_Main.h"
+
+class CInstance;
+
+// Runs compiled code for self and other. Clears the error flag first; false
+// when the code ended with an error (the last error text holds it). A program's
+// result is what its return stored; an expression's its value.
+bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result);
+// Execute; a failure goes to the non-fatal error display.
+void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code);
+// Execute; a failure makes the result the string "ERROR".
+void ExecuteForValue(CInstance* self, CInstance* other, CCode& code, RValue& result);
+
+// Nesting of executions (scripts calling scripts): deeper calls fail with
+// "Script calls nested too deeply." instead of overflowing the stack.
+enum : int32_t { MAX_EXECUTION_DEPTH = 3000 };
