@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Starting other programs and the process's own facts. Programs are started
+// from an argument vector, never through a shell, so no text a game passes
+// can change what gets run beyond the program it names.
+
+// Starts `program` (looked up on PATH when it has no folder part) with the
+// arguments in the working folder `folder` (empty: this process's). False when
+// it cannot be started. With `wait`, returns only after the program ended,
+// calling `whileWaiting` between polls (every 50 ms); a program that started
+// counts as success whatever its exit status.
+bool RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& folder, bool wait, const std::function<void()>& whileWaiting = {});
+
+// Opens a file or an address with the desktop's preferred program
+// (xdg-open). True when the opener accepted it.
+bool OpenWithShell(const std::string& fileOrAddress, const std::string& folder);
+
+// Splits a command line the way Windows programs receive it: blanks separate,
+// double quotes group (a quote inside a quoted part is written "" or \"), a
+// backslash is literal unless it escapes a quote.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// The full path of the running program.
+std::string OwnExecutablePath();
+
+// Raises the scheduling priority of this process: 1 somewhat, 2 more. Where
+// the system refuses (an unprivileged user may not raise it) nothing changes.
+void RaiseProcessPriority(int level);
