@@ -13,6 +13,10 @@ void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code);
 // Execute; a failure makes the result the string "ERROR".
 void ExecuteForValue(CInstance* self, CInstance* other, CCode& code, RValue& result);
 
+// Chooses the interpreter's form of every node of a freshly compiled tree
+// (called by CCode::Compile).
+void PrepareForExecution(CCode& code);
+
 // Nesting of executions (scripts calling scripts): deeper calls fail with
 // "Script calls nested too deeply." instead of overflowing the stack.
 enum : int32_t { MAX_EXECUTION_DEPTH = 3000 };

@@ -1,0 +1,14 @@
+#include "runner/Runner_Families.h"
+
+#include "script/Function_Code.h"
+#include "script/Variable_BuiltIn.h"
+
+// Every family opener, once; a new family adds its line here.
+void RegisterAllFunctions()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterScriptVariables();
+    RegisterCodeFunctions();
+}

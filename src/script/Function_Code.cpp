@@ -1,0 +1,67 @@
+#include "script/Function_Code.h"
+
+#include <fstream>
+#include <string>
+
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
+#include "script/Code_Main.h"
+#include "script/Function_Registry.h"
+#include "script/Variable_Main.h"
+
+namespace {
+
+// Compiles `text` as a program and runs it for the caller with the arguments
+// after the first in argument0 onward; the slots come back afterwards.
+void RunText(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args, std::string text,
+             ECompileSite site)
+{
+    RValue saved[ARGUMENT_SLOTS];
+    for (int i = 0; i < ARGUMENT_SLOTS; ++i) saved[i] = std::move(g_Arguments[i]);
+    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = i + 1 < argc ? args[i + 1] : RValue();
+    CCode code(std::move(text), false);
+    if (!code.Compile()) {
+        ShowError(CompilationErrorText(site, "", LastErrorText()), false);
+        ClearErrorFlag();
+    } else if (!Execute(self, other, code, result)) {
+        ShowError(LastErrorText(), false);
+        ClearErrorFlag();
+    }
+    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = std::move(saved[i]);
+}
+
+void ExecuteString(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
+{
+    if (argc < 1) return;
+    RunText(self, other, argc, result, args, args[0].str.str(), ECompileSite::ExecutedString);
+}
+
+void ExecuteFile(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
+{
+    if (argc < 1) return;
+    std::ifstream in(args[0].str.str(), std::ios::binary);
+    if (!in) {
+        ShowError("Trying to execute non-existing file.", false);
+        return;
+    }
+    // The file's lines, each ended by CR, whatever line ends it had.
+    std::string text, line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        text += line;
+        text += '\r';
+    }
+    RunText(self, other, argc, result, args, std::move(text), ECompileSite::ExecutedFile);
+}
+
+const RFunctionEntry kCodeFunctions[] = {
+    {"execute_string", ExecuteString, -1},
+    {"execute_file", ExecuteFile, -1},
+};
+
+}  // namespace
+
+void RegisterCodeFunctions()
+{
+    RegisterFamily(kCodeFunctions);
+}
