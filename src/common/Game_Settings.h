@@ -1,14 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
-class CStream;
-
-// A picture stored in the game data: the bytes of a Windows bitmap file (BMP),
-// turned into a texture by the graphics code when it is shown.
-using RStoredImage = std::optional<std::vector<uint8_t>>;
+#include "common/Support_Stream.h"
 
 // The options the game's author chose for presenting and controlling the game.
 // Fields in storage order, with the values the record holds before it is read.

@@ -3,11 +3,16 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 bool CStream::LoadFromFile(const std::string& path)
 {
+    // A folder opens as a stream on Linux and then reads as empty; it is not a file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -49,7 +54,8 @@ int32_t CStream::ReadInteger()
 {
     uint8_t b[4];
     ReadBytes(b, 4);
-    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                uint32_t(b[3]) << 24);
 }
 
 double CStream::ReadReal()
@@ -99,6 +105,19 @@ std::unique_ptr<CStream> CStream::ReadCompressed()
     return block;
 }
 
+RStoredImage CStream::ReadBitmap()
+{
+    if (!ReadBoolean()) return std::nullopt;
+    return std::move(ReadCompressed()->Bytes());
+}
+
+// Every count in the format is an int32; a longer piece cannot be written.
+static int32_t CountOf(size_t n)
+{
+    if (n > size_t(std::numeric_limits<int32_t>::max())) throw EStreamError("block too large to store");
+    return int32_t(n);
+}
+
 void CStream::WriteBytes(const void* data, size_t count)
 {
     if (m_pos + count > m_data.size()) m_data.resize(m_pos + count);
@@ -129,21 +148,36 @@ void CStream::WriteBoolean(bool v)
 
 void CStream::WriteString(std::string_view s)
 {
-    WriteInteger(int32_t(s.size()));
+    WriteInteger(CountOf(s.size()));
     WriteBytes(s.data(), s.size());
+}
+
+void CStream::WriteStream(const uint8_t* data, size_t count)
+{
+    WriteInteger(CountOf(count));
+    WriteBytes(data, count);
 }
 
 void CStream::WriteStream(const CStream& block)
 {
-    WriteInteger(int32_t(block.Size()));
-    WriteBytes(block.Data(), block.Size());
+    WriteStream(block.Data(), block.Size());
+}
+
+void CStream::WriteCompressed(const uint8_t* data, size_t count)
+{
+    std::vector<uint8_t> packed = Deflate(data, count);
+    WriteStream(packed.data(), packed.size());
 }
 
 void CStream::WriteCompressed(const CStream& block)
 {
-    std::vector<uint8_t> packed = Deflate(block.Data(), block.Size());
-    WriteInteger(int32_t(packed.size()));
-    WriteBytes(packed.data(), packed.size());
+    WriteCompressed(block.Data(), block.Size());
+}
+
+void CStream::WriteBitmap(const RStoredImage& image)
+{
+    WriteBoolean(image.has_value());
+    if (image) WriteCompressed(image->data(), image->size());
 }
 
 std::string StreamToHex(const CStream& stream)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,14 +11,19 @@
 // Raised when a read runs past the end or a block does not decode. Whole loads
 // catch it; nothing outside the stream reader and the loaders sees it.
 class EStreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
+
+// A picture stored in the game data: the bytes of a Windows bitmap file (BMP),
+// turned into a bitmap by the graphics code when it is needed, which is also where a
+// picture that does not decode becomes no picture.
+using RStoredImage = std::optional<std::vector<uint8_t>>;
 
 // A growable in-memory byte buffer with a read/write position and the typed
 // primitives every file format of the game is written in (little-endian).
 class CStream {
-public:
+  public:
     CStream() = default;
     explicit CStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
 
@@ -41,10 +47,11 @@ public:
     // Reading: each advances the position; past the end raises EStreamError.
     int32_t ReadInteger();
     double ReadReal();
-    bool ReadBoolean();  // true exactly when the stored int32 is greater than 0
-    std::string ReadString();  // a count of 0 or less is the empty string
+    bool ReadBoolean();                         // true exactly when the stored int32 is greater than 0
+    std::string ReadString();                   // a count of 0 or less is the empty string
     std::unique_ptr<CStream> ReadStream();      // raw block
     std::unique_ptr<CStream> ReadCompressed();  // zlib block, inflated
+    RStoredImage ReadBitmap();                  // bool exists, then a compressed BMP file
     void ReadBytes(void* out, size_t count);
     void Skip(size_t count);
 
@@ -55,9 +62,12 @@ public:
     void WriteString(std::string_view s);
     void WriteStream(const CStream& block);      // raw block of the whole stream
     void WriteCompressed(const CStream& block);  // zlib block of the whole stream
+    void WriteStream(const uint8_t* data, size_t count);
+    void WriteCompressed(const uint8_t* data, size_t count);
+    void WriteBitmap(const RStoredImage& image);
     void WriteBytes(const void* data, size_t count);
 
-private:
+  private:
     void Need(size_t count) const;
 
     std::vector<uint8_t> m_data;
