@@ -1,7 +1,8 @@
 #include "stdlib/Support_Random.h"
 
-#include <chrono>
 #include <optional>
+
+#include "platform/Platform_Clock.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ void Randomize()
         g_seed = g_fixed->base + 0x9E3779B9u * ++g_fixed->calls;
         return;
     }
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch();
-    g_seed = uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+    // The real clock even under --fast: a run without a fixed seed need not repeat.
+    g_seed = uint32_t(RealClockMicros());
 }
 
 void UseFixedRandomSeed(uint32_t seed)
