@@ -1,6 +1,8 @@
 #include "runner/Runner_Families.h"
 
 #include "script/Function_Code.h"
+#include "stdlib/Function_Math.h"
+#include "stdlib/Function_String.h"
 #include "script/Variable_BuiltIn.h"
 
 // Every family opener, once; a new family adds its line here.
@@ -11,4 +13,6 @@ void RegisterAllFunctions()
     done = true;
     RegisterScriptVariables();
     RegisterCodeFunctions();
+    RegisterMathFunctions();
+    RegisterStringFunctions();
 }
