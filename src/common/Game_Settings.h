@@ -41,6 +41,8 @@ struct RGameSettings {
     bool write_errors = false;
     bool abort_on_error = false;
     bool uninitialised_as_zero = false;
+
+    bool operator==(const RGameSettings&) const = default;
 };
 
 // The one settings record of the running game.

@@ -17,21 +17,29 @@ struct RResourceSlot {
     bool exists = false;
     std::string name;
     std::vector<uint8_t> record;
+
+    bool operator==(const RResourceSlot&) const = default;
 };
 
 struct RResourceSection {
     std::vector<RResourceSlot> slots;
+
+    bool operator==(const RResourceSection&) const = default;
 };
 
 // A trigger slot: the record carries its own name.
 struct RTriggerSlot {
     bool exists = false;
     std::vector<uint8_t> record;  // version 800, name, condition, moment, constant name
+
+    bool operator==(const RTriggerSlot&) const = default;
 };
 
 struct RConstantText {
     std::string name;
     std::string value;
+
+    bool operator==(const RConstantText&) const = default;
 };
 
 struct RExtensionFunction {
@@ -42,6 +50,8 @@ struct RExtensionFunction {
     int32_t argc = 0;
     std::array<int32_t, 17> arg_types{};
     int32_t result_type = 2;
+
+    bool operator==(const RExtensionFunction&) const = default;
 };
 
 struct RExtensionFile {
@@ -51,6 +61,8 @@ struct RExtensionFile {
     std::string final_function;
     std::vector<RExtensionFunction> functions;
     std::vector<RConstantText> constants;
+
+    bool operator==(const RExtensionFile&) const = default;
 };
 
 struct RExtensionPackage {
@@ -58,6 +70,8 @@ struct RExtensionPackage {
     std::string folder;
     std::vector<RExtensionFile> files;
     std::vector<uint8_t> contents;  // the stored block: int32 seed, then substituted bytes
+
+    bool operator==(const RExtensionPackage&) const = default;
 };
 
 // An included file as stored (see CDataFile for what the runner does with it).
@@ -73,6 +87,8 @@ struct RIncludedFile {
     bool overwrite = false;
     bool free_after_export = true;
     bool remove_at_end = true;
+
+    bool operator==(const RIncludedFile&) const = default;
 };
 
 struct RGameInformation {
@@ -86,6 +102,8 @@ struct RGameInformation {
     bool stay_on_top = false;
     bool freeze_game = true;
     std::string text;  // Rich Text Format
+
+    bool operator==(const RGameInformation&) const = default;
 };
 
 struct CGameData {
@@ -106,4 +124,6 @@ struct CGameData {
     RGameInformation game_information;
     std::vector<std::string> library_init_code;
     std::vector<int32_t> room_order;
+
+    bool operator==(const CGameData&) const = default;
 };

@@ -94,7 +94,11 @@ int64_t FirstProbeAtOrAfter(int64_t end)
 
 int64_t FirstProbe(const CStream& file, EGameImage kind)
 {
-    return kind == EGameImage::Own ? FirstProbeAtOrAfter(ElfImageEnd(file)) : kFirstMarkerProbe;
+    // Our own image is always an ELF file. A named file that is one was made by pack and
+    // so holds its data behind the image; a Windows game has no ELF header and is probed
+    // from the first position. One rule serves both kinds.
+    (void)kind;
+    return FirstProbeAtOrAfter(ElfImageEnd(file));
 }
 
 int64_t FindGameData(CStream& file, int64_t first_probe)

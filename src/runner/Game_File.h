@@ -11,8 +11,9 @@
 //
 //   - EGameImage::Own for the running program's own file: the marker search starts past
 //     the end of its ELF image, so a stray 1234321 inside the program is never taken for
-//     the marker. EGameImage::Named for a file given on the command line: it starts at
-//     699392, where a game made on any system puts its data at the earliest.
+//     the marker. EGameImage::Named for a file given on the command line: a Windows game
+//     is probed from 699392; an ELF file (a game made by `orvana pack`) can only carry its
+//     data behind its image, so it is probed from there, as its own image would be.
 //   - `progress(percent, text)` is called before every stage with the runner's own
 //     stage texts. The first call, (1, "Reading data"), comes right after the header
 //     and settings are read: data.debug_mode and data.settings are valid from then on,
@@ -49,7 +50,7 @@ using TLoadProgress = std::function<void(int percent, const std::string& text)>;
 
 enum class EGameImage {
     Own,    // the running program's file: probes start past its ELF image
-    Named,  // a game file named by the user: probes start at 699392
+    Named,  // a game file named by the user: past its ELF image if it is one, else 699392
 };
 
 // End of the ELF image at the start of `file` (the furthest byte any header, program

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "common/Support_Scramble.h"
@@ -133,9 +134,9 @@ TEST(Substitute, OnlyTheRangeChanges)
     std::vector<uint8_t> plain = RandomBytes(100, 9);
     CStream s(plain);
     Substitute(s, 777, 10, 20);
-    for (size_t k = 0; k < 100; ++k) {
-        if (k < 10 || k >= 30) EXPECT_EQ(s.Bytes()[k], plain[k]) << k;
-    }
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 10, s.Bytes().begin()));
+    EXPECT_TRUE(std::equal(plain.begin() + 30, plain.end(), s.Bytes().begin() + 30));
+    EXPECT_FALSE(std::equal(plain.begin() + 10, plain.begin() + 30, s.Bytes().begin() + 10));
     // A count of 0 or less runs to the end; decoding from 10 to the end undoes 10..29
     // and decodes 30..99, which a second encode of 30..99 puts back.
     Unsubstitute(s, 777, 10, -4);

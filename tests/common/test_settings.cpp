@@ -4,14 +4,6 @@
 
 namespace {
 
-bool operator==(const RGameSettings& a, const RGameSettings& b)
-{
-    CStream sa, sb;
-    WriteSettings(sa, a);
-    WriteSettings(sb, b);
-    return sa.Bytes() == sb.Bytes();
-}
-
 // Every field away from its initial value.
 RGameSettings Unusual()
 {
