@@ -1,0 +1,110 @@
+#include "project/Project_Command.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/Support_Stream.h"
+#include "project/Project_Read.h"
+#include "project/Project_Write.h"
+#include "runner/Game_File.h"
+#include "runner/Runner_Command.h"
+
+namespace {
+
+// The words after the command: one operand, `-o PATH`, and the flags it allows.
+struct RProjectArgs {
+    std::string input;
+    std::string output;
+    bool force = false;
+    bool quiet = false;
+};
+
+bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectArgs& out, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" || a == "--output") {
+            if (i + 1 == args.size()) {
+                error = a + " needs a path";
+                return false;
+            }
+            out.output = args[++i];
+        } else if (a == "--force" && allow_force) {
+            out.force = true;
+        } else if (a == "-q" || a == "--quiet") {
+            out.quiet = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option '" + a + "'";
+            return false;
+        } else if (out.input.empty()) {
+            out.input = a;
+        } else {
+            error = "unexpected argument '" + a + "'";
+            return false;
+        }
+    }
+    if (out.input.empty() || out.output.empty()) {
+        error = "missing " + std::string(out.input.empty() ? "input" : "-o OUTPUT");
+        return false;
+    }
+    return true;
+}
+
+TProjectProgress Progress(const char* command, const RProjectArgs& args)
+{
+    if (args.quiet) return {};
+    return [command](const std::string& stage) { std::printf("%s: %s\n", command, stage.c_str()); };
+}
+
+int CommandPack(const std::vector<std::string>& words)
+{
+    RProjectArgs args;
+    std::string error;
+    if (!ParseArgs(words, false, args, error))
+        return CommandError("pack: " + error + " (usage: orvana pack DIR -o OUT)");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(args.input, ec))
+        return CommandError(args.input + ": no such project folder");
+    CGameData data;
+    if (!ReadProject(CFolderSource(args.input), data, error, Progress("pack: reading", args)))
+        return CommandError(error);
+    if (!args.quiet) std::printf("pack: writing %s\n", args.output.c_str());
+    if (!WriteGameFile(data, "/proc/self/exe", args.output, error))
+        return CommandError(args.output + ": " + error);
+    return 0;
+}
+
+int CommandUnpack(const std::vector<std::string>& words)
+{
+    RProjectArgs args;
+    std::string error;
+    if (!ParseArgs(words, true, args, error))
+        return CommandError("unpack: " + error + " (usage: orvana unpack GAME -o DIR [--force])");
+    CGameData data;
+    std::vector<std::string> errors;
+    const TProjectProgress progress = Progress("unpack", args);
+    TLoadProgress load_progress;
+    if (progress) load_progress = [&](int, const std::string& text) { progress(text); };
+    // A game made by `orvana pack` is an ELF image with the data behind it, where the
+    // search that a program uses for itself belongs; for any other file it starts at the
+    // first position a game can use, as for a named file.
+    if (!LoadGameFile(args.input, EGameImage::Own, data, errors, load_progress)) {
+        std::string all;
+        for (const std::string& e : errors) all += (all.empty() ? "" : " ") + e;
+        return CommandError(args.input + ": " + all);
+    }
+    const RProjectFiles files = BuildProjectFiles(data);
+    if (!args.quiet) std::printf("unpack: writing %zu files to %s\n", files.size(), args.output.c_str());
+    if (!SaveProjectFiles(files, args.output, args.force, error)) return CommandError(error);
+    return 0;
+}
+
+}  // namespace
+
+void RegisterProjectCommands()
+{
+    AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet]",
+                      "build a game from a text project; OUT runs by itself", CommandPack});
+    AddRunnerCommand({"unpack", "orvana unpack GAME -o DIR [--force] [--quiet]",
+                      "turn a game file into a text project (--force replaces one in DIR)", CommandUnpack});
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "runner/Game_Data.h"
+
+// The one list of TOML keys per record, shared by the writer and the reader so the
+// two can never disagree about a name. A key's default is the field's value in the
+// default record (`TextDefault`), and the writer leaves out every field that has it.
+
+template <class T>
+struct RField {
+    const char* key;
+    std::variant<bool T::*, int32_t T::*, std::string T::*> member;
+};
+
+// The format version written as `format` at the top of game.toml.
+constexpr int64_t kProjectFormat = 1;
+constexpr const char* kGameToml = "game.toml";
+
+inline const std::vector<RField<RGameSettings>>& SettingsFields()
+{
+    using S = RGameSettings;
+    static const std::vector<RField<S>> fields = {
+        {"start_fullscreen", &S::start_fullscreen},
+        {"interpolate", &S::interpolate},
+        {"no_border", &S::no_border},
+        {"show_cursor", &S::show_cursor},
+        {"scaling", &S::scaling},
+        {"sizeable", &S::sizeable},
+        {"stay_on_top", &S::stay_on_top},
+        {"window_colour", &S::window_colour},
+        {"set_resolution", &S::set_resolution},
+        {"colour_depth", &S::colour_depth},
+        {"resolution", &S::resolution},
+        {"frequency", &S::frequency},
+        {"no_buttons", &S::no_buttons},
+        {"vsync", &S::vsync},
+        {"no_screen_saver", &S::no_screen_saver},
+        {"key_f4", &S::key_f4},
+        {"key_f1", &S::key_f1},
+        {"key_escape", &S::key_escape},
+        {"key_f5_f6", &S::key_f5_f6},
+        {"key_f9", &S::key_f9},
+        {"close_as_escape", &S::close_as_escape},
+        {"priority", &S::priority},
+        {"freeze_inactive", &S::freeze_inactive},
+        {"show_progress_bar", &S::show_progress_bar},
+        {"load_transparent", &S::load_transparent},
+        {"load_alpha", &S::load_alpha},
+        {"scale_progress_bar", &S::scale_progress_bar},
+        {"display_errors", &S::display_errors},
+        {"write_errors", &S::write_errors},
+        {"abort_on_error", &S::abort_on_error},
+        {"uninitialised_as_zero", &S::uninitialised_as_zero},
+    };
+    return fields;
+}
+
+// The three pictures of the settings, each a file of its own beside game.toml.
+struct RSettingsImage {
+    const char* key;
+    RStoredImage RGameSettings::*member;
+    const char* stem;  // file name without extension, in the settings folder
+};
+
+inline const std::array<RSettingsImage, 3>& SettingsImages()
+{
+    static const std::array<RSettingsImage, 3> images = {{
+        {"progress_back_image", &RGameSettings::progress_back_image, "progress_back"},
+        {"progress_front_image", &RGameSettings::progress_front_image, "progress_front"},
+        {"load_image", &RGameSettings::load_image, "load_image"},
+    }};
+    return images;
+}
+
+inline const std::vector<RField<RGameInformation>>& InformationFields()
+{
+    using I = RGameInformation;
+    static const std::vector<RField<I>> fields = {
+        {"background_colour", &I::background_colour},
+        {"in_game_window", &I::in_game_window},
+        {"caption", &I::caption},
+        {"left", &I::left},
+        {"top", &I::top},
+        {"width", &I::width},
+        {"height", &I::height},
+        {"show_border", &I::show_border},
+        {"sizeable", &I::sizeable},
+        {"stay_on_top", &I::stay_on_top},
+        {"freeze_game", &I::freeze_game},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RIncludedFile>>& IncludedFileFields()
+{
+    using F = RIncludedFile;
+    static const std::vector<RField<F>> fields = {
+        {"name", &F::file_name},
+        {"source_path", &F::source_path},
+        {"has_data", &F::has_data},
+        {"stored", &F::stored},
+        {"export_mode", &F::export_mode},
+        {"folder", &F::folder},
+        {"overwrite", &F::overwrite},
+        {"free_after_export", &F::free_after_export},
+        {"remove_at_end", &F::remove_at_end},
+    };
+    return fields;
+}
+
+// A file that an author adds to a project normally carries its contents, so the text
+// defaults differ from the empty record of the game data there.
+inline RIncludedFile IncludedFileTextDefault()
+{
+    RIncludedFile f;
+    f.has_data = true;
+    f.stored = true;
+    return f;
+}
+
+inline const std::vector<RField<RExtensionPackage>>& PackageFields()
+{
+    using P = RExtensionPackage;
+    static const std::vector<RField<P>> fields = {{"name", &P::name}, {"folder", &P::folder}};
+    return fields;
+}
+
+inline const std::vector<RField<RExtensionFile>>& PackageFileFields()
+{
+    using F = RExtensionFile;
+    static const std::vector<RField<F>> fields = {
+        {"name", &F::file_name},
+        {"kind", &F::kind},
+        {"initialization", &F::init_function},
+        {"finalization", &F::final_function},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RExtensionFunction>>& PackageFunctionFields()
+{
+    using F = RExtensionFunction;
+    static const std::vector<RField<F>> fields = {
+        {"name", &F::name}, {"external_name", &F::external_name}, {"convention", &F::convention},
+        {"id", &F::id},     {"argument_count", &F::argc},         {"result_type", &F::result_type},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RConstantText>>& ConstantFields()
+{
+    using C = RConstantText;
+    static const std::vector<RField<C>> fields = {{"name", &C::name}, {"value", &C::value}};
+    return fields;
+}
+
+// Resource tables that the project keeps, for now, as one file of record bytes per
+// slot. `key` names the TOML array of tables, `folder` the folder of the files.
+struct RBinaryKind {
+    const char* key;
+    const char* folder;
+    RResourceSection CGameData::*section;
+};
+
+inline const std::array<RBinaryKind, 8>& BinaryKinds()
+{
+    static const std::array<RBinaryKind, 8> kinds = {{
+        {"sound", "sounds", &CGameData::sounds},
+        {"sprite", "sprites", &CGameData::sprites},
+        {"background", "backgrounds", &CGameData::backgrounds},
+        {"path", "paths", &CGameData::paths},
+        {"font", "fonts", &CGameData::fonts},
+        {"time_line", "time_lines", &CGameData::time_lines},
+        {"object", "objects", &CGameData::objects},
+        {"room", "rooms", &CGameData::rooms},
+    }};
+    return kinds;
+}

@@ -1,0 +1,627 @@
+#include "project/Project_Read.h"
+
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "project/Project_Fields.h"
+#include "project/Project_Records.h"
+#include "project/Project_Text.h"
+
+namespace fs = std::filesystem;
+
+bool CFolderSource::Read(const std::string& path, std::string& bytes) const
+{
+    const fs::path full = fs::path(m_dir) / path;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) return false;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string CFolderSource::Describe(const std::string& path) const
+{
+    return (fs::path(m_dir) / path).string();
+}
+
+bool CMemorySource::Read(const std::string& path, std::string& bytes) const
+{
+    auto it = m_files.find(path);
+    if (it == m_files.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+namespace {
+
+// Raised by the reader at the first problem; caught once in ReadProject, so the
+// reading code stays a straight line of field reads.
+struct EProjectError {
+    std::string message;
+};
+
+const char* TypeName(const toml::node& node)
+{
+    switch (node.type()) {
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "a whole number";
+        case toml::node_type::floating_point:
+            return "a real number";
+        case toml::node_type::boolean:
+            return "true or false";
+        default:
+            return "a date or time";
+    }
+}
+
+class CProjectReader;
+
+// One TOML table of game.toml: typed reads of its keys, and at the end a check that
+// no key was left unread (a misspelt key is an error, not a silent default).
+class CTableIn {
+  public:
+    CTableIn(CProjectReader& reader, const toml::table& table, std::string what)
+        : m_reader(reader), m_table(table), m_what(std::move(what))
+    {
+    }
+
+    const toml::node* Get(const char* key)
+    {
+        m_read.insert(key);
+        return m_table.get(key);
+    }
+    bool Has(const char* key) const { return m_table.contains(key); }
+    [[noreturn]] void Fail(const toml::node* at, const std::string& message) const;
+
+    bool Bool(const char* key, bool& out)
+    {
+        const toml::node* n = Get(key);
+        if (!n) return false;
+        if (!n->is_boolean())
+            Fail(n, std::string("`") + key + "` must be true or false, not " + TypeName(*n));
+        out = n->as_boolean()->get();
+        return true;
+    }
+
+    bool Int(const char* key, int32_t& out)
+    {
+        const toml::node* n = Get(key);
+        if (!n) return false;
+        out = IntOf(*n, key);
+        return true;
+    }
+
+    int32_t IntOf(const toml::node& n, const std::string& key) const
+    {
+        if (!n.is_integer()) Fail(&n, "`" + key + "` must be a whole number, not " + TypeName(n));
+        const int64_t v = n.as_integer()->get();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            Fail(&n, "`" + key + "` must lie between -2147483648 and 2147483647");
+        return int32_t(v);
+    }
+
+    // A text of the game: UTF-8 in the file, 8-bit in the game.
+    bool Text(const char* key, std::string& out)
+    {
+        const toml::node* n = Get(key);
+        if (!n) return false;
+        out = TextOf(*n, key);
+        return true;
+    }
+
+    std::string TextOf(const toml::node& n, const std::string& key) const
+    {
+        if (!n.is_string()) Fail(&n, "`" + key + "` must be a string, not " + TypeName(n));
+        std::string bytes;
+        size_t bad;
+        if (!Utf8ToGame(n.as_string()->get(), bytes, bad))
+            Fail(&n, "`" + key + "` holds a character that game texts cannot store (they are Windows-1252)");
+        return bytes;
+    }
+
+    // A file of the project: a relative "/" path that stays inside the project folder.
+    bool Path(const char* key, std::string& out)
+    {
+        const toml::node* n = Get(key);
+        if (!n) return false;
+        if (!n->is_string())
+            Fail(n, std::string("`") + key + "` must be a file path string, not " + TypeName(*n));
+        out = n->as_string()->get();
+        if (!IsInsideProject(out))
+            Fail(n, std::string("`") + key + "` = \"" + out +
+                        "\" must be a relative path inside the project folder, written with /");
+        return true;
+    }
+
+    static bool IsInsideProject(const std::string& path)
+    {
+        if (path.empty() || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
+            return false;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string part = path.substr(start, end - start);
+            if (part.empty() || part == "." || part == "..") return false;
+            start = end + 1;
+        }
+        return true;
+    }
+
+    template <class T>
+    void Fields(T& record, const std::vector<RField<T>>& fields)
+    {
+        for (const RField<T>& f : fields) {
+            if (auto b = std::get_if<bool T::*>(&f.member))
+                Bool(f.key, record.*(*b));
+            else if (auto i = std::get_if<int32_t T::*>(&f.member))
+                Int(f.key, record.*(*i));
+            else if (auto s = std::get_if<std::string T::*>(&f.member))
+                Text(f.key, record.*(*s));
+        }
+    }
+
+    // The array of tables under `key` ([[key]] ...); empty when absent.
+    std::vector<const toml::table*> Tables(const char* key)
+    {
+        std::vector<const toml::table*> out;
+        const toml::node* n = Get(key);
+        if (!n) return out;
+        const toml::array* a = n->as_array();
+        if (!a) Fail(n, std::string("`") + key + "` must be written as [[" + key + "]] tables");
+        for (const toml::node& item : *a) {
+            if (!item.is_table())
+                Fail(&item, std::string("`") + key + "` must be written as [[" + key + "]] tables");
+            out.push_back(item.as_table());
+        }
+        return out;
+    }
+
+    const toml::table* Table(const char* key)
+    {
+        const toml::node* n = Get(key);
+        if (!n) return nullptr;
+        if (!n->is_table()) Fail(n, std::string("`") + key + "` must be a table ([" + key + "])");
+        return n->as_table();
+    }
+
+    void Done() const
+    {
+        for (auto&& [key, node] : m_table)
+            if (!m_read.count(std::string(key.str())))
+                Fail(&node, "unknown key `" + std::string(key.str()) + "` in " + m_what);
+    }
+
+    const toml::table& Table() const { return m_table; }
+    const std::string& What() const { return m_what; }
+
+  private:
+    CProjectReader& m_reader;
+    const toml::table& m_table;
+    std::string m_what;
+    std::set<std::string> m_read;
+};
+
+class CProjectReader {
+  public:
+    CProjectReader(const CProjectSource& source, CGameData& data, const TProjectProgress& progress)
+        : m_source(source), m_data(data), m_progress(progress)
+    {
+    }
+
+    std::string Place(const toml::node* at) const
+    {
+        std::string place = m_source.Describe(kGameToml);
+        if (at)
+            place += ":" + std::to_string(at->source().begin.line) + ":" +
+                     std::to_string(at->source().begin.column);
+        return place;
+    }
+
+    void Read()
+    {
+        std::string text;
+        if (!m_source.Read(kGameToml, text))
+            throw EProjectError{m_source.Describe(kGameToml) + ": missing (every project has one)"};
+        toml::table root;
+        try {
+            root = toml::parse(text, m_source.Describe(kGameToml));
+        } catch (const toml::parse_error& e) {
+            throw EProjectError{m_source.Describe(kGameToml) + ":" + std::to_string(e.source().begin.line) +
+                                ":" + std::to_string(e.source().begin.column) + ": " +
+                                std::string(e.description())};
+        }
+        CTableIn top(*this, root, "game.toml");
+        int32_t format = int32_t(kProjectFormat);
+        if (top.Int("format", format) && (format < 1 || format > kProjectFormat))
+            top.Fail(top.Get("format"), "format " + std::to_string(format) +
+                                            " is not known to this program (it reads format 1)");
+        // A misspelt table is reported before anything it would have changed.
+        for (const char* key :
+             {"game", "settings", "information", "package", "trigger", "constant", "script", "included_file"})
+            top.Get(key);
+        for (const RBinaryKind& kind : BinaryKinds()) top.Get(kind.key);
+        top.Done();
+        m_data = CGameData{};
+        Game(top);
+        Settings(top);
+        Information(top);
+        Packages(top);
+        Triggers(top);
+        Constants(top);
+        for (const RBinaryKind& kind : BinaryKinds()) {
+            if (std::string(kind.key) == "font") Scripts(top);
+            BinaryResources(top, kind);
+        }
+        IncludedFiles(top);
+        RoomOrder();
+    }
+
+  private:
+    void Stage(const std::string& what, size_t count)
+    {
+        if (m_progress) m_progress(what + " (" + std::to_string(count) + ")");
+    }
+
+    // The bytes of a file named by a record; `at` is where it was named.
+    std::string File(const std::string& path, const toml::node* at)
+    {
+        auto [it, fresh] = m_used_files.emplace(FoldCase(path), at ? at->source().begin.line : 0);
+        if (!fresh)
+            throw EProjectError{Place(at) + ": file \"" + path + "\" is already used by the record at line " +
+                                std::to_string(it->second)};
+        std::string bytes;
+        if (!m_source.Read(path, bytes))
+            throw EProjectError{m_source.Describe(path) + ": missing (named at " + Place(at) + ")"};
+        return bytes;
+    }
+
+    // A code file: UTF-8 on disk, 8-bit in the game.
+    std::string Code(const std::string& path, const toml::node* at)
+    {
+        const std::string text = File(path, at);
+        std::string bytes;
+        size_t bad;
+        if (!Utf8ToGame(text, bytes, bad))
+            throw EProjectError{
+                m_source.Describe(path) + ":" + LineColumnOf(text, bad) +
+                ": not UTF-8, or a character that game texts cannot store (they are Windows-1252)"};
+        return bytes;
+    }
+
+    // The file of a slot: `key` when given, otherwise FOLDER/NAME.EXT.
+    std::string SlotPath(CTableIn& in, const char* key, const std::string& folder, const std::string& name,
+                         const std::string& extension)
+    {
+        std::string path;
+        if (in.Path(key, path)) return path;
+        if (!IsPlainFileName(name + extension))
+            in.Fail(&in.Table(), "the name \"" + GameToUtf8(name) + "\" is not a plain file name, so " +
+                                     in.What() + " needs `" + key + " = \"" + folder + "/...\"`");
+        return folder + "/" + name + extension;
+    }
+
+    // An empty slot is `exists = false` and nothing else.
+    bool SlotExists(CTableIn& in)
+    {
+        bool exists = true;
+        in.Bool("exists", exists);
+        if (!exists && in.Table().size() > 1)
+            in.Fail(&in.Table(), "`exists = false` marks an empty slot, which has no other keys");
+        return exists;
+    }
+
+    // Two records of one table with the same name are a mistake unless marked.
+    void CheckName(CTableIn& in, std::map<std::string, uint32_t>& seen, const std::string& name)
+    {
+        bool duplicate = false;
+        in.Bool("duplicate", duplicate);
+        auto [it, fresh] = seen.emplace(name, in.Table().source().begin.line);
+        if (!fresh && !duplicate)
+            in.Fail(&in.Table(), "duplicate name \"" + GameToUtf8(name) + "\" (first at line " +
+                                     std::to_string(it->second) +
+                                     "); write `duplicate = true` if that is meant");
+    }
+
+    void Game(CTableIn& top)
+    {
+        const toml::table* t = top.Table("game");
+        if (!t) return;
+        CTableIn in(*this, *t, "[game]");
+        in.Int("id", m_data.game_id);
+        if (const toml::node* n = in.Get("guid")) {
+            const std::string hex = n->is_string() ? std::string(n->as_string()->get()) : "";
+            if (hex.size() != 32 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                in.Fail(n, "`guid` must be a string of 32 hex digits");
+            for (size_t i = 0; i < 16; ++i)
+                m_data.guid[i] = uint8_t(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+        }
+        in.Bool("debug", m_data.debug_mode);
+        in.Int("last_instance_id", m_data.last_instance_id);
+        in.Int("last_tile_id", m_data.last_tile_id);
+        in.Text("d3dx_file_name", m_data.d3dx_file_name);
+        std::string path;
+        if (in.Path("d3dx_library", path)) {
+            const std::string bytes = File(path, in.Get("d3dx_library"));
+            m_data.d3dx_library.assign(bytes.begin(), bytes.end());
+        }
+        if (const toml::node* n = in.Get("library_init_code")) {
+            if (!n->is_array()) in.Fail(n, "`library_init_code` must be an array of .osc file paths");
+            for (const toml::node& item : *n->as_array()) {
+                const std::string p = item.is_string() ? std::string(item.as_string()->get()) : "";
+                if (!CTableIn::IsInsideProject(p))
+                    in.Fail(&item,
+                            "`library_init_code` must hold relative file paths inside the project folder");
+                m_data.library_init_code.push_back(Code(p, &item));
+            }
+        }
+        m_room_order = in.Get("room_order");
+        if (m_room_order && !m_room_order->is_array())
+            in.Fail(m_room_order, "`room_order` must be an array of room names or indexes");
+        m_room_order_table = t;
+        in.Done();
+    }
+
+    void Settings(CTableIn& top)
+    {
+        Stage("settings", 1);
+        const toml::table* t = top.Table("settings");
+        if (!t) return;
+        CTableIn in(*this, *t, "[settings]");
+        RGameSettings& s = m_data.settings;
+        in.Fields(s, SettingsFields());
+        for (const RSettingsImage& image : SettingsImages()) {
+            std::string path;
+            if (!in.Path(image.key, path)) continue;
+            const toml::node* at = in.Get(image.key);
+            if (!s.show_progress_bar && image.member != &RGameSettings::load_image)
+                in.Fail(at,
+                        std::string("`") + image.key +
+                            "` is stored only when show_progress_bar is true; remove it or turn the bar on");
+            const std::string extension = path.size() >= 4 ? FoldCase(path.substr(path.size() - 4)) : "";
+            if (extension != ".bmp") in.Fail(at, std::string("`") + image.key + "` must name a .bmp file");
+            const std::string bytes = File(path, at);
+            s.*image.member = std::vector<uint8_t>(bytes.begin(), bytes.end());
+        }
+        in.Done();
+    }
+
+    void Information(CTableIn& top)
+    {
+        const toml::table* t = top.Table("information");
+        if (!t) return;
+        CTableIn in(*this, *t, "[information]");
+        in.Fields(m_data.game_information, InformationFields());
+        std::string path;
+        if (in.Path("text", path)) m_data.game_information.text = File(path, in.Get("text"));
+        in.Done();
+    }
+
+    void Packages(CTableIn& top)
+    {
+        const auto tables = top.Tables("package");
+        Stage("extension packages", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t p = 0; p < tables.size(); ++p) {
+            CTableIn in(*this, *tables[p], "package " + std::to_string(p));
+            RExtensionPackage& package = m_data.extension_packages.emplace_back();
+            in.Fields(package, PackageFields());
+            CheckName(in, seen, package.name);
+            std::string path;
+            if (in.Path("contents", path)) {
+                const std::string bytes = File(path, in.Get("contents"));
+                package.contents.assign(bytes.begin(), bytes.end());
+            }
+            const auto files = in.Tables("file");
+            for (size_t f = 0; f < files.size(); ++f) {
+                CTableIn fin(*this, *files[f], in.What() + " file " + std::to_string(f));
+                RExtensionFile& file = package.files.emplace_back();
+                fin.Fields(file, PackageFileFields());
+                const auto functions = fin.Tables("function");
+                for (size_t k = 0; k < functions.size(); ++k) {
+                    CTableIn kin(*this, *functions[k], fin.What() + " function " + std::to_string(k));
+                    RExtensionFunction& function = file.functions.emplace_back();
+                    kin.Fields(function, PackageFunctionFields());
+                    if (const toml::node* n = kin.Get("argument_types")) {
+                        const toml::array* a = n->as_array();
+                        if (!a || a->size() > function.arg_types.size())
+                            kin.Fail(n, "`argument_types` must be an array of at most 17 whole numbers");
+                        for (size_t i = 0; i < a->size(); ++i)
+                            function.arg_types[i] = kin.IntOf(*a->get(i), "argument_types");
+                    }
+                    kin.Done();
+                }
+                for (const toml::table* c : fin.Tables("constant")) {
+                    CTableIn cin(*this, *c, fin.What() + " constant");
+                    cin.Fields(file.constants.emplace_back(), ConstantFields());
+                    cin.Done();
+                }
+                fin.Done();
+            }
+            in.Done();
+        }
+    }
+
+    void Triggers(CTableIn& top)
+    {
+        const auto tables = top.Tables("trigger");
+        Stage("triggers", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "trigger " + std::to_string(i));
+            RTriggerSlot& slot = m_data.triggers.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            std::string path;
+            if (in.Path("record", path)) {
+                const std::string bytes = File(path, in.Get("record"));
+                slot.record.assign(bytes.begin(), bytes.end());
+                in.Done();
+                continue;
+            }
+            RTriggerRecord trigger;
+            in.Text("name", trigger.name);
+            CheckName(in, seen, trigger.name);
+            in.Int("moment", trigger.moment);
+            in.Text("constant_name", trigger.constant_name);
+            path = SlotPath(in, "file", "triggers", trigger.name, ".osc");
+            trigger.condition = Code(path, in.Has("file") ? in.Get("file") : &in.Table());
+            slot.record = EncodeTriggerRecord(trigger);
+            in.Done();
+        }
+    }
+
+    void Constants(CTableIn& top)
+    {
+        const auto tables = top.Tables("constant");
+        Stage("constants", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "constant " + std::to_string(i));
+            RConstantText& constant = m_data.constants.emplace_back();
+            in.Fields(constant, ConstantFields());
+            CheckName(in, seen, constant.name);
+            in.Done();
+        }
+    }
+
+    void Scripts(CTableIn& top)
+    {
+        const auto tables = top.Tables("script");
+        Stage("scripts", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "script " + std::to_string(i));
+            RResourceSlot& slot = m_data.scripts.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            std::string path;
+            if (in.Path("record", path)) {
+                const std::string bytes = File(path, in.Get("record"));
+                slot.record.assign(bytes.begin(), bytes.end());
+            } else {
+                path = SlotPath(in, "file", "scripts", slot.name, ".osc");
+                slot.record = EncodeScriptRecord(Code(path, in.Has("file") ? in.Get("file") : &in.Table()));
+            }
+            in.Done();
+        }
+    }
+
+    void BinaryResources(CTableIn& top, const RBinaryKind& kind)
+    {
+        const auto tables = top.Tables(kind.key);
+        Stage(kind.folder, tables.size());
+        std::map<std::string, uint32_t> seen;
+        RResourceSection& section = m_data.*kind.section;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], std::string(kind.key) + " " + std::to_string(i));
+            RResourceSlot& slot = section.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            const std::string path = SlotPath(in, "file", kind.folder, slot.name, ".bin");
+            const std::string bytes = File(path, in.Has("file") ? in.Get("file") : &in.Table());
+            slot.record.assign(bytes.begin(), bytes.end());
+            in.Done();
+        }
+    }
+
+    void IncludedFiles(CTableIn& top)
+    {
+        const auto tables = top.Tables("included_file");
+        Stage("included files", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "included_file " + std::to_string(i));
+            RIncludedFile& file = m_data.included_files.emplace_back(IncludedFileTextDefault());
+            in.Fields(file, IncludedFileFields());
+            CheckName(in, seen, file.file_name);
+            const bool carried = file.has_data && file.stored;
+            if (carried) {
+                const std::string path = SlotPath(in, "contents", "included", file.file_name, "");
+                const std::string bytes = File(path, in.Has("contents") ? in.Get("contents") : &in.Table());
+                file.contents.assign(bytes.begin(), bytes.end());
+            } else if (in.Has("contents")) {
+                in.Fail(in.Get("contents"),
+                        "`contents` is stored only when has_data and stored are both true");
+            }
+            file.size = carried ? int32_t(file.contents.size()) : 0;
+            in.Int("size", file.size);
+            in.Done();
+        }
+    }
+
+    // Names are looked up once every room is known; the default is every room in
+    // index order.
+    void RoomOrder()
+    {
+        const auto& rooms = m_data.rooms.slots;
+        if (!m_room_order) {
+            for (size_t i = 0; i < rooms.size(); ++i)
+                if (rooms[i].exists) m_data.room_order.push_back(int32_t(i));
+            if (m_data.room_order.empty())
+                throw EProjectError{
+                    Place(m_room_order_table) +
+                    ": the game has no room; add a [[room]] (a game starts in the first room of "
+                    "`room_order`)"};
+            return;
+        }
+        CTableIn in(*this, *m_room_order_table, "[game]");
+        for (const toml::node& item : *m_room_order->as_array()) {
+            if (item.is_integer()) {
+                m_data.room_order.push_back(in.IntOf(item, "room_order"));
+                continue;
+            }
+            const std::string name = in.TextOf(item, "room_order");
+            size_t r = 0;
+            while (r < rooms.size() && !(rooms[r].exists && rooms[r].name == name)) ++r;
+            if (r == rooms.size())
+                in.Fail(&item,
+                        "`room_order` names the room \"" + GameToUtf8(name) + "\", which does not exist");
+            m_data.room_order.push_back(int32_t(r));
+        }
+        if (m_data.room_order.empty()) in.Fail(m_room_order, "`room_order` must name at least one room");
+    }
+
+    const CProjectSource& m_source;
+    CGameData& m_data;
+    const TProjectProgress& m_progress;
+    std::map<std::string, uint32_t> m_used_files;  // folded path -> line that named it
+    const toml::node* m_room_order = nullptr;
+    const toml::table* m_room_order_table = nullptr;
+};
+
+void CTableIn::Fail(const toml::node* at, const std::string& message) const
+{
+    throw EProjectError{m_reader.Place(at) + ": " + message};
+}
+
+}  // namespace
+
+bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
+                 const TProjectProgress& progress)
+{
+    try {
+        CProjectReader(source, data, progress).Read();
+    } catch (const EProjectError& e) {
+        error = e.message;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "project/Project_Write.h"
+#include "runner/Game_Data.h"
+
+// Where the files of a text project come from: a folder, or files held in memory.
+class CProjectSource {
+  public:
+    virtual ~CProjectSource() = default;
+    // The bytes of the file at `path` (relative, "/" separated); false when it is missing.
+    virtual bool Read(const std::string& path, std::string& bytes) const = 0;
+    // How a file is named in messages.
+    virtual std::string Describe(const std::string& path) const = 0;
+};
+
+class CFolderSource : public CProjectSource {
+  public:
+    explicit CFolderSource(std::string dir) : m_dir(std::move(dir)) {}
+    bool Read(const std::string& path, std::string& bytes) const override;
+    std::string Describe(const std::string& path) const override;
+
+  private:
+    std::string m_dir;
+};
+
+class CMemorySource : public CProjectSource {
+  public:
+    explicit CMemorySource(const RProjectFiles& files) : m_files(files) {}
+    bool Read(const std::string& path, std::string& bytes) const override;
+    std::string Describe(const std::string& path) const override { return path; }
+
+  private:
+    const RProjectFiles& m_files;
+};
+
+// Reads a text project into `data` (reset first). On failure `error` is one line that
+// names the file and, where there is one, the line and column: "DIR/game.toml:12:5: ...".
+bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
+                 const TProjectProgress& progress = {});

@@ -1,0 +1,409 @@
+#include "project/Project_Write.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "project/Project_Fields.h"
+#include "project/Project_Records.h"
+#include "project/Project_Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Everything a project may put at its top level; `unpack --force` clears these only.
+const char* const kProjectEntries[] = {
+    "game.toml",  "information.rtf", "d3dx.bin",    "settings", "extensions", "triggers",
+    "sounds",     "sprites",         "backgrounds", "paths",    "scripts",    "fonts",
+    "time_lines", "objects",         "rooms",       "included", "library",
+};
+
+std::string Bytes(const std::vector<uint8_t>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+// game.toml as it is written: one "key = value" per line, tables in a fixed order.
+class CTomlOut {
+  public:
+    void Header(const std::string& header) { m_text += "\n" + header + "\n"; }
+    void Raw(const std::string& key, const std::string& rendered) { m_text += key + " = " + rendered + "\n"; }
+    void Text(const std::string& key, const std::string& game_text) { Raw(key, TomlQuoted(game_text)); }
+    void Path(const std::string& key, const std::string& path) { Raw(key, TomlQuoted(path)); }
+    void Int(const std::string& key, int64_t v) { Raw(key, std::to_string(v)); }
+    void Bool(const std::string& key, bool v) { Raw(key, v ? "true" : "false"); }
+    // Colours read best as 0xBBGGRR, the way they are stored.
+    void Number(const std::string& key, int32_t v)
+    {
+        if (key.find("colour") == std::string::npos || v < 0) return Int(key, v);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%06X", unsigned(v));
+        Raw(key, hex);
+    }
+    const std::string& Result() const { return m_text; }
+
+    template <class T>
+    void Fields(const T& record, const T& defaults, const std::vector<RField<T>>& fields)
+    {
+        for (const RField<T>& f : fields) {
+            if (auto b = std::get_if<bool T::*>(&f.member)) {
+                if (record.*(*b) != defaults.*(*b)) Bool(f.key, record.*(*b));
+            } else if (auto i = std::get_if<int32_t T::*>(&f.member)) {
+                if (record.*(*i) != defaults.*(*i)) Number(f.key, record.*(*i));
+            } else if (auto s = std::get_if<std::string T::*>(&f.member)) {
+                if (record.*(*s) != defaults.*(*s)) Text(f.key, record.*(*s));
+            }
+        }
+    }
+
+  private:
+    std::string m_text;
+};
+
+// Chooses the file of each record in one folder: the record's own name when it is a
+// plain file name not yet taken (so the writer may leave the file key out), otherwise
+// a made-up name that the record then names explicitly.
+class CFileNamer {
+  public:
+    // Returns the file name; `made_up` tells whether it differs from name + extension.
+    std::string Name(const std::string& name, const std::string& extension, size_t index, bool& made_up)
+    {
+        const std::string plain = name + extension;
+        made_up = !IsPlainFileName(plain) || !m_used.insert(FoldCase(plain)).second;
+        if (!made_up) return plain;
+        std::string other = MadeUpFileName(name, index) + extension;
+        m_used.insert(FoldCase(other));
+        return other;
+    }
+
+  private:
+    std::set<std::string> m_used;
+};
+
+class CProjectWriter {
+  public:
+    CProjectWriter(const CGameData& data, const TProjectProgress& progress)
+        : m_data(data), m_progress(progress)
+    {
+    }
+
+    RProjectFiles Build()
+    {
+        m_toml.Raw("format", std::to_string(kProjectFormat));
+        Game();
+        Settings();
+        Information();
+        Packages();
+        Triggers();
+        Constants();
+        for (size_t k = 0; k < BinaryKinds().size(); ++k) {
+            // Scripts sit between paths and fonts in the game data; keep that order.
+            if (std::string(BinaryKinds()[k].key) == "font") Scripts();
+            BinaryResources(BinaryKinds()[k]);
+        }
+        IncludedFiles();
+        m_files[kGameToml] =
+            "# Orvana text project; docs/project-format.md describes it.\n" + m_toml.Result();
+        return std::move(m_files);
+    }
+
+  private:
+    void Stage(const std::string& what, size_t count)
+    {
+        if (m_progress) m_progress(what + " (" + std::to_string(count) + ")");
+    }
+
+    void Game()
+    {
+        m_toml.Header("[game]");
+        const CGameData d;
+        if (m_data.game_id != d.game_id) m_toml.Int("id", m_data.game_id);
+        if (m_data.guid != d.guid) {
+            std::string hex;
+            char pair[3];
+            for (uint8_t b : m_data.guid) {
+                std::snprintf(pair, sizeof pair, "%02x", b);
+                hex += pair;
+            }
+            m_toml.Path("guid", hex);
+        }
+        if (m_data.debug_mode) m_toml.Bool("debug", true);
+        if (m_data.last_instance_id != d.last_instance_id)
+            m_toml.Int("last_instance_id", m_data.last_instance_id);
+        if (m_data.last_tile_id != d.last_tile_id) m_toml.Int("last_tile_id", m_data.last_tile_id);
+        if (m_data.d3dx_file_name != d.d3dx_file_name) m_toml.Text("d3dx_file_name", m_data.d3dx_file_name);
+        if (!m_data.d3dx_library.empty()) {
+            m_files["d3dx.bin"] = Bytes(m_data.d3dx_library);
+            m_toml.Path("d3dx_library", "d3dx.bin");
+        }
+        if (!m_data.library_init_code.empty()) {
+            std::string list;
+            for (size_t i = 0; i < m_data.library_init_code.size(); ++i) {
+                const std::string path = "library/init_" + std::to_string(i) + ".osc";
+                m_files[path] = GameToUtf8(m_data.library_init_code[i]);
+                list += (i ? ", " : "") + TomlQuoted(path);
+            }
+            m_toml.Raw("library_init_code", "[" + list + "]");
+        }
+        RoomOrder();
+    }
+
+    // By name where the name finds that very room, so a hand edit reads naturally;
+    // by index otherwise. Left out when it is every room in index order (the default).
+    void RoomOrder()
+    {
+        const auto& rooms = m_data.rooms.slots;
+        std::vector<int32_t> every;
+        for (size_t i = 0; i < rooms.size(); ++i)
+            if (rooms[i].exists) every.push_back(int32_t(i));
+        if (m_data.room_order == every && !every.empty()) return;
+        std::string list;
+        for (size_t i = 0; i < m_data.room_order.size(); ++i) {
+            const int32_t r = m_data.room_order[i];
+            std::string item = std::to_string(r);
+            if (r >= 0 && size_t(r) < rooms.size() && rooms[r].exists) {
+                size_t first = 0;
+                while (!(rooms[first].exists && rooms[first].name == rooms[r].name)) ++first;
+                if (first == size_t(r)) item = TomlQuoted(rooms[r].name);
+            }
+            list += (i ? ", " : "") + item;
+        }
+        m_toml.Raw("room_order", "[" + list + "]");
+    }
+
+    void Settings()
+    {
+        Stage("settings", 1);
+        m_toml.Header("[settings]");
+        m_toml.Fields(m_data.settings, RGameSettings{}, SettingsFields());
+        for (const RSettingsImage& image : SettingsImages()) {
+            const RStoredImage& picture = m_data.settings.*image.member;
+            if (!picture) continue;
+            const std::string path = std::string("settings/") + image.stem + ".bmp";
+            m_files[path] = Bytes(*picture);
+            m_toml.Path(image.key, path);
+        }
+    }
+
+    void Information()
+    {
+        m_toml.Header("[information]");
+        m_toml.Fields(m_data.game_information, RGameInformation{}, InformationFields());
+        if (!m_data.game_information.text.empty()) {
+            m_files["information.rtf"] = m_data.game_information.text;
+            m_toml.Path("text", "information.rtf");
+        }
+    }
+
+    void Packages()
+    {
+        Stage("extension packages", m_data.extension_packages.size());
+        CFileNamer namer;
+        for (size_t p = 0; p < m_data.extension_packages.size(); ++p) {
+            const RExtensionPackage& package = m_data.extension_packages[p];
+            m_toml.Header("[[package]]");
+            m_toml.Fields(package, RExtensionPackage{}, PackageFields());
+            if (!package.contents.empty()) {
+                bool made_up;
+                const std::string path = "extensions/" + namer.Name(package.name, ".bin", p, made_up);
+                m_files[path] = Bytes(package.contents);
+                m_toml.Path("contents", path);
+            }
+            for (const RExtensionFile& file : package.files) {
+                m_toml.Header("[[package.file]]");
+                m_toml.Fields(file, RExtensionFile{}, PackageFileFields());
+                for (const RExtensionFunction& function : file.functions) {
+                    m_toml.Header("[[package.file.function]]");
+                    m_toml.Fields(function, RExtensionFunction{}, PackageFunctionFields());
+                    if (function.arg_types != RExtensionFunction{}.arg_types) {
+                        std::string list;
+                        for (size_t i = 0; i < function.arg_types.size(); ++i)
+                            list += (i ? ", " : "") + std::to_string(function.arg_types[i]);
+                        m_toml.Raw("argument_types", "[" + list + "]");
+                    }
+                }
+                for (const RConstantText& constant : file.constants) {
+                    m_toml.Header("[[package.file.constant]]");
+                    m_toml.Fields(constant, RConstantText{}, ConstantFields());
+                }
+            }
+        }
+    }
+
+    // An empty slot is written as `exists = false` so that every index stays where it is.
+    bool Slot(const char* key, bool exists)
+    {
+        m_toml.Header(std::string("[[") + key + "]]");
+        if (!exists) m_toml.Bool("exists", false);
+        return exists;
+    }
+
+    // Marks the later records of a repeated name, which the reader otherwise refuses.
+    void Duplicate(std::set<std::string>& seen, const std::string& name)
+    {
+        if (!seen.insert(name).second) m_toml.Bool("duplicate", true);
+    }
+
+    // The file of one slot: left out when it is the default FOLDER/NAME.EXT.
+    void SlotFile(CFileNamer& namer, const std::string& key, const std::string& folder,
+                  const std::string& name, const std::string& extension, size_t index, std::string bytes)
+    {
+        bool made_up;
+        const std::string path = folder + "/" + namer.Name(name, extension, index, made_up);
+        if (made_up) m_toml.Path(key, path);
+        m_files[path] = std::move(bytes);
+    }
+
+    void Triggers()
+    {
+        Stage("triggers", m_data.triggers.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < m_data.triggers.size(); ++i) {
+            const RTriggerSlot& slot = m_data.triggers[i];
+            if (!Slot("trigger", slot.exists)) continue;
+            RTriggerRecord trigger;
+            if (!DecodeTriggerRecord(slot.record, trigger)) {
+                // Kept as bytes; its name lives inside them.
+                const std::string path = "triggers/" + MadeUpFileName("record", i) + ".bin";
+                m_files[path] = Bytes(slot.record);
+                m_toml.Path("record", path);
+                continue;
+            }
+            m_toml.Text("name", trigger.name);
+            Duplicate(seen, trigger.name);
+            if (trigger.moment != RTriggerRecord{}.moment) m_toml.Int("moment", trigger.moment);
+            if (!trigger.constant_name.empty()) m_toml.Text("constant_name", trigger.constant_name);
+            SlotFile(namer, "file", "triggers", trigger.name, ".osc", i, GameToUtf8(trigger.condition));
+        }
+    }
+
+    void Constants()
+    {
+        Stage("constants", m_data.constants.size());
+        std::set<std::string> seen;
+        for (const RConstantText& constant : m_data.constants) {
+            m_toml.Header("[[constant]]");
+            m_toml.Text("name", constant.name);
+            Duplicate(seen, constant.name);
+            m_toml.Text("value", constant.value);
+        }
+    }
+
+    void Scripts()
+    {
+        const auto& slots = m_data.scripts.slots;
+        Stage("scripts", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("script", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            std::string code;
+            if (DecodeScriptRecord(slots[i].record, code)) {
+                SlotFile(namer, "file", "scripts", slots[i].name, ".osc", i, GameToUtf8(code));
+            } else {
+                bool made_up;
+                const std::string path = "scripts/" + namer.Name(slots[i].name, ".bin", i, made_up);
+                m_files[path] = Bytes(slots[i].record);
+                m_toml.Path("record", path);
+            }
+        }
+    }
+
+    void BinaryResources(const RBinaryKind& kind)
+    {
+        const auto& slots = (m_data.*kind.section).slots;
+        Stage(kind.folder, slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot(kind.key, slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            SlotFile(namer, "file", kind.folder, slots[i].name, ".bin", i, Bytes(slots[i].record));
+        }
+    }
+
+    void IncludedFiles()
+    {
+        Stage("included files", m_data.included_files.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < m_data.included_files.size(); ++i) {
+            const RIncludedFile& file = m_data.included_files[i];
+            m_toml.Header("[[included_file]]");
+            // The name is the one field a record always shows, even when it is empty.
+            m_toml.Text("name", file.file_name);
+            Duplicate(seen, file.file_name);
+            RIncludedFile defaults = IncludedFileTextDefault();
+            defaults.file_name = file.file_name;
+            m_toml.Fields(file, defaults, IncludedFileFields());
+            const bool carried = file.has_data && file.stored;
+            if (file.size != (carried ? int32_t(file.contents.size()) : 0)) m_toml.Int("size", file.size);
+            if (carried) SlotFile(namer, "contents", "included", file.file_name, "", i, Bytes(file.contents));
+        }
+    }
+
+    const CGameData& m_data;
+    const TProjectProgress& m_progress;
+    CTomlOut m_toml;
+    RProjectFiles m_files;
+};
+
+bool WriteOneFile(const fs::path& path, const std::string& bytes, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        error = path.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RProjectFiles BuildProjectFiles(const CGameData& data, const TProjectProgress& progress)
+{
+    return CProjectWriter(data, progress).Build();
+}
+
+bool SaveProjectFiles(const RProjectFiles& files, const std::string& dir, bool force, std::string& error)
+{
+    std::error_code ec;
+    const fs::path root(dir);
+    if (fs::exists(root, ec)) {
+        if (!fs::is_directory(root, ec)) {
+            error = dir + ": exists and is not a folder";
+            return false;
+        }
+        if (!fs::is_empty(root, ec)) {
+            if (!force) {
+                error = dir + ": folder is not empty (use --force to replace the project in it)";
+                return false;
+            }
+            for (const char* entry : kProjectEntries) {
+                fs::remove_all(root / entry, ec);
+                if (ec) {
+                    error = (root / entry).string() + ": cannot be removed: " + ec.message();
+                    return false;
+                }
+            }
+        }
+    }
+    fs::create_directories(root, ec);
+    if (ec) {
+        error = dir + ": cannot create the folder: " + ec.message();
+        return false;
+    }
+    for (const auto& [path, bytes] : files)
+        if (!WriteOneFile(root / path, bytes, error)) return false;
+    return true;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "project/Project_Read.h"
+#include "project/Project_Write.h"
+#include "project_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CGameData ReadBack(const RProjectFiles& files)
+{
+    CGameData back;
+    std::string error;
+    EXPECT_TRUE(ReadProject(CMemorySource(files), back, error)) << error;
+    return back;
+}
+
+fs::path FreshFolder(const std::string& name)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("orvana_project_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    return dir;
+}
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(RoundTrip, GameToTextAndBackKeepsEverything)
+{
+    const CGameData game = RichGame();
+    ExpectSameGame(game, ReadBack(BuildProjectFiles(game)));
+}
+
+TEST(RoundTrip, TextToGameAndBackGivesTheSameFiles)
+{
+    const RProjectFiles files = BuildProjectFiles(RichGame());
+    EXPECT_EQ(BuildProjectFiles(ReadBack(files)), files);
+}
+
+TEST(RoundTrip, OddNamesGetFilesOfTheirOwnAndRecordsKeptAsBytes)
+{
+    const RProjectFiles files = BuildProjectFiles(RichGame());
+    const std::string& toml = files.at("game.toml");
+    // Plain names use the default file; the rest name theirs, and no two records share one.
+    EXPECT_TRUE(files.count("scripts/scr_init.osc"));
+    EXPECT_NE(toml.find("file = \"scripts/scr_init~2.osc\""), std::string::npos);
+    EXPECT_NE(toml.find("file = \"scripts/scr_init~4.osc\""), std::string::npos);
+    EXPECT_NE(toml.find("file = \"sounds/Res_A~2.bin\""), std::string::npos);
+    EXPECT_NE(toml.find("record = \"scripts/scr_raw.bin\""), std::string::npos);
+    EXPECT_NE(toml.find("record = \"triggers/record~3.bin\""), std::string::npos);
+    EXPECT_NE(toml.find("contents = \"included/data_level~1.dat\""), std::string::npos);
+    // Code and names are UTF-8 in the files.
+    EXPECT_EQ(files.at("scripts/scr_init.osc"), "x = 1;\r\ny = 'caf\u00E9';");
+    EXPECT_NE(toml.find("name = \"odd trigger/\u00E9\""), std::string::npos);
+    // The room order keeps indexes where a name would find another room.
+    EXPECT_NE(toml.find("room_order = [\"rm two\", \"rm_title\", 7, \"rm_title\"]"), std::string::npos);
+}
+
+TEST(RoundTrip, SmallGameIsWrittenAsAnAuthorWouldWriteIt)
+{
+    CGameData game;
+    game.game_id = 7;
+    game.constants = {{"SPEED", "4"}};
+    game.scripts.slots = {ScriptSlot("scr_hello", "show_message('hi')")};
+    game.rooms.slots = {Slot("rm_main", "room bytes")};
+    game.room_order = {0};
+    const RProjectFiles files = BuildProjectFiles(game);
+    EXPECT_EQ(files.at("game.toml"),
+              "# Orvana text project; docs/project-format.md describes it.\n"
+              "format = 1\n"
+              "\n[game]\nid = 7\n"
+              "\n[settings]\n"
+              "\n[information]\n"
+              "\n[[constant]]\nname = \"SPEED\"\nvalue = \"4\"\n"
+              "\n[[script]]\nname = \"scr_hello\"\n"
+              "\n[[room]]\nname = \"rm_main\"\n");
+    EXPECT_EQ(files.size(), 3u);
+    ExpectSameGame(game, ReadBack(files));
+}
+
+TEST(RoundTrip, HandWrittenProjectUsesTheDefaults)
+{
+    const RProjectFiles files = {
+        {"game.toml",
+         "# a game written by hand\n"
+         "[settings]\nwindow_colour = 0x00FF00\nscaling = 0\n"
+         "[[script]]\nname = \"scr_a\"\n"
+         "[[script]]\nexists = false\n"
+         "[[script]]\nname = \"scr_b\"\nfile = \"code/b.osc\"\n"
+         "[[trigger]]\nname = \"tr\"\n"
+         "[[room]]\nname = \"first\"\n"
+         "[[room]]\nname = \"second\"\n"
+         "[[included_file]]\nname = \"notes.txt\"\n"},
+        {"scripts/scr_a.osc", "a = 1"},
+        {"code/b.osc", "b = 'd\u00E9j\u00E0'"},
+        {"triggers/tr.osc", "return true"},
+        {"rooms/first.bin", "r1"},
+        {"rooms/second.bin", "r2"},
+        {"included/notes.txt", "some notes"},
+    };
+    const CGameData game = ReadBack(files);
+    EXPECT_EQ(game.settings.window_colour, 0x00FF00);
+    EXPECT_EQ(game.settings.scaling, 0);
+    EXPECT_TRUE(game.settings.show_cursor);
+    ASSERT_EQ(game.scripts.slots.size(), 3u);
+    EXPECT_FALSE(game.scripts.slots[1].exists);
+    EXPECT_EQ(game.scripts.slots[2].record, EncodeScriptRecord("b = 'd\xE9j\xE0'"));
+    ASSERT_EQ(game.triggers.size(), 1u);
+    EXPECT_EQ(game.triggers[0].record, EncodeTriggerRecord({"tr", "return true", 1, ""}));
+    EXPECT_EQ(game.room_order, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(game.included_files.size(), 1u);
+    const RIncludedFile& notes = game.included_files[0];
+    EXPECT_TRUE(notes.has_data && notes.stored);
+    EXPECT_EQ(notes.size, 10);
+    EXPECT_EQ(notes.export_mode, 2);
+}
+
+TEST(RoundTrip, FolderOnDiskRefusesToOverwriteUnlessForced)
+{
+    const fs::path dir = FreshFolder("disk");
+    const CGameData game = RichGame();
+    const RProjectFiles files = BuildProjectFiles(game);
+    std::string error;
+    ASSERT_TRUE(SaveProjectFiles(files, dir.string(), false, error)) << error;
+    CGameData back;
+    ASSERT_TRUE(ReadProject(CFolderSource(dir.string()), back, error)) << error;
+    ExpectSameGame(game, back);
+
+    EXPECT_FALSE(SaveProjectFiles(files, dir.string(), false, error));
+    EXPECT_EQ(error, dir.string() + ": folder is not empty (use --force to replace the project in it)");
+
+    // --force replaces the project's own files and leaves the author's others alone.
+    std::ofstream(dir / "README.md") << "mine";
+    std::ofstream(dir / "scripts" / "stale.osc") << "old";
+    CGameData smaller;
+    smaller.rooms.slots = {Slot("rm", "r")};
+    smaller.room_order = {0};
+    ASSERT_TRUE(SaveProjectFiles(BuildProjectFiles(smaller), dir.string(), true, error)) << error;
+    EXPECT_EQ(Slurp(dir / "README.md"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "scripts"));
+    ASSERT_TRUE(ReadProject(CFolderSource(dir.string()), back, error)) << error;
+    ExpectSameGame(smaller, back);
+    fs::remove_all(dir);
+}
+
+}  // namespace
