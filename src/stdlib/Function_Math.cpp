@@ -14,7 +14,7 @@ namespace {
 
 using std::numbers::pi;
 
-#define HANDLER(name)                                                                           \
+#define HANDLER(name)                                                                             \
     void name(CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, \
               [[maybe_unused]] RValue* args)
 
@@ -48,43 +48,118 @@ double SnapToInteger(double v)
     return std::fabs(v - nearest) < 0.0001 ? nearest + 0.0 : v;
 }
 
-HANDLER(F_IsReal) { result.SetReal(args[0].IsReal() ? 1 : 0); }
-HANDLER(F_IsString) { result.SetReal(args[0].IsString() ? 1 : 0); }
+HANDLER(F_IsReal)
+{
+    result.SetReal(args[0].IsReal() ? 1 : 0);
+}
+HANDLER(F_IsString)
+{
+    result.SetReal(args[0].IsString() ? 1 : 0);
+}
 
-HANDLER(F_Random) { result.SetReal(RandomReal() * args[0].real); }
-HANDLER(F_RandomRange) { result.SetReal(args[0].real + RandomReal() * (args[1].real - args[0].real)); }
-HANDLER(F_IRandom) { result.SetReal(RandomIntegerBetween(0.0, args[0].real)); }
-HANDLER(F_IRandomRange) { result.SetReal(RandomIntegerBetween(args[0].real, args[1].real)); }
-HANDLER(F_RandomSetSeed) { SetRandomSeed(uint32_t(RoundToInt32(args[0].real))); }
-HANDLER(F_RandomGetSeed) { result.SetReal(int32_t(RandomSeed())); }
-HANDLER(F_Randomize) { Randomize(); }
+HANDLER(F_Random)
+{
+    result.SetReal(RandomReal() * args[0].real);
+}
+HANDLER(F_RandomRange)
+{
+    result.SetReal(args[0].real + RandomReal() * (args[1].real - args[0].real));
+}
+HANDLER(F_IRandom)
+{
+    result.SetReal(RandomIntegerBetween(0.0, args[0].real));
+}
+HANDLER(F_IRandomRange)
+{
+    result.SetReal(RandomIntegerBetween(args[0].real, args[1].real));
+}
+HANDLER(F_RandomSetSeed)
+{
+    SetRandomSeed(uint32_t(RoundToInt32(args[0].real)));
+}
+HANDLER(F_RandomGetSeed)
+{
+    result.SetReal(int32_t(RandomSeed()));
+}
+HANDLER(F_Randomize)
+{
+    Randomize();
+}
 
-HANDLER(F_Abs) { result.SetReal(std::fabs(args[0].real)); }
-HANDLER(F_Sqr) { result.SetReal(args[0].real * args[0].real); }
-HANDLER(F_Exp) { Checked(result, "Error in function exp().", [&] { return std::exp(args[0].real); }); }
-HANDLER(F_Ln) { Checked(result, "Error in function ln().", [&] { return std::log(args[0].real); }); }
-HANDLER(F_Log2) { Checked(result, "Error in function log2().", [&] { return std::log2(args[0].real); }); }
-HANDLER(F_Log10) { Checked(result, "Error in function log10().", [&] { return std::log10(args[0].real); }); }
-HANDLER(F_Sin) { result.SetReal(std::sin(args[0].real)); }
-HANDLER(F_Cos) { result.SetReal(std::cos(args[0].real)); }
-HANDLER(F_Tan) { result.SetReal(std::tan(args[0].real)); }
-HANDLER(F_ArcSin) { Checked(result, "Error in function arcsin().", [&] { return std::asin(args[0].real); }); }
-HANDLER(F_ArcCos) { Checked(result, "Error in function arccos().", [&] { return std::acos(args[0].real); }); }
-HANDLER(F_ArcTan) { Checked(result, "Error in function arctan().", [&] { return std::atan(args[0].real); }); }
+HANDLER(F_Abs)
+{
+    result.SetReal(std::fabs(args[0].real));
+}
+HANDLER(F_Sqr)
+{
+    result.SetReal(args[0].real * args[0].real);
+}
+HANDLER(F_Exp)
+{
+    Checked(result, "Error in function exp().", [&] { return std::exp(args[0].real); });
+}
+HANDLER(F_Ln)
+{
+    Checked(result, "Error in function ln().", [&] { return std::log(args[0].real); });
+}
+HANDLER(F_Log2)
+{
+    Checked(result, "Error in function log2().", [&] { return std::log2(args[0].real); });
+}
+HANDLER(F_Log10)
+{
+    Checked(result, "Error in function log10().", [&] { return std::log10(args[0].real); });
+}
+HANDLER(F_Sin)
+{
+    result.SetReal(std::sin(args[0].real));
+}
+HANDLER(F_Cos)
+{
+    result.SetReal(std::cos(args[0].real));
+}
+HANDLER(F_Tan)
+{
+    result.SetReal(std::tan(args[0].real));
+}
+HANDLER(F_ArcSin)
+{
+    Checked(result, "Error in function arcsin().", [&] { return std::asin(args[0].real); });
+}
+HANDLER(F_ArcCos)
+{
+    Checked(result, "Error in function arccos().", [&] { return std::acos(args[0].real); });
+}
+HANDLER(F_ArcTan)
+{
+    Checked(result, "Error in function arctan().", [&] { return std::atan(args[0].real); });
+}
 HANDLER(F_ArcTan2)
 {
     Checked(result, "Error in function arctan2().", [&] { return std::atan2(args[0].real, args[1].real); });
 }
 
-HANDLER(F_Round) { result.SetReal(std::nearbyint(args[0].real)); }
-HANDLER(F_Floor) { result.SetReal(std::floor(args[0].real)); }
-HANDLER(F_Ceil) { result.SetReal(std::ceil(args[0].real)); }
+HANDLER(F_Round)
+{
+    result.SetReal(std::nearbyint(args[0].real));
+}
+HANDLER(F_Floor)
+{
+    result.SetReal(std::floor(args[0].real));
+}
+HANDLER(F_Ceil)
+{
+    result.SetReal(std::ceil(args[0].real));
+}
 HANDLER(F_Sign)
 {
     double x = args[0].real;
     result.SetReal(x <= -COMPARE_EPSILON ? -1 : x < COMPARE_EPSILON ? 0 : 1);
 }
-HANDLER(F_Frac) { result.SetReal(args[0].real - std::trunc(args[0].real)); }
+HANDLER(F_Frac)
+{
+    result.SetReal(args[0].real - std::trunc(args[0].real));
+}
 HANDLER(F_Sqrt)
 {
     if (args[0].real < 0)
@@ -92,8 +167,14 @@ HANDLER(F_Sqrt)
     else
         result.SetReal(std::sqrt(args[0].real));
 }
-HANDLER(F_DegToRad) { result.SetReal(args[0].real * pi / 180.0); }
-HANDLER(F_RadToDeg) { result.SetReal(args[0].real * 180.0 / pi); }
+HANDLER(F_DegToRad)
+{
+    result.SetReal(args[0].real * pi / 180.0);
+}
+HANDLER(F_RadToDeg)
+{
+    result.SetReal(args[0].real * 180.0 / pi);
+}
 HANDLER(F_Power)
 {
     Checked(result, "Error in function power().", [&] { return std::pow(args[0].real, args[1].real); });
@@ -126,10 +207,22 @@ void PickExtreme(int argc, RValue& result, const RValue* args)
     }
     result = *best;
 }
-HANDLER(F_Min) { PickExtreme<false>(argc, result, args); }
-HANDLER(F_Max) { PickExtreme<true>(argc, result, args); }
-HANDLER(F_Min3) { result.SetReal(std::fmin(std::fmin(args[0].real, args[1].real), args[2].real)); }
-HANDLER(F_Max3) { result.SetReal(std::fmax(std::fmax(args[0].real, args[1].real), args[2].real)); }
+HANDLER(F_Min)
+{
+    PickExtreme<false>(argc, result, args);
+}
+HANDLER(F_Max)
+{
+    PickExtreme<true>(argc, result, args);
+}
+HANDLER(F_Min3)
+{
+    result.SetReal(std::fmin(std::fmin(args[0].real, args[1].real), args[2].real));
+}
+HANDLER(F_Max3)
+{
+    result.SetReal(std::fmax(std::fmax(args[0].real, args[1].real), args[2].real));
+}
 
 HANDLER(F_Mean)
 {
@@ -171,7 +264,10 @@ HANDLER(F_Real)
     }
 }
 
-HANDLER(F_PointDistance) { result.SetReal(std::hypot(args[2].real - args[0].real, args[3].real - args[1].real)); }
+HANDLER(F_PointDistance)
+{
+    result.SetReal(std::hypot(args[2].real - args[0].real, args[3].real - args[1].real));
+}
 
 HANDLER(F_PointDirection)
 {
@@ -186,8 +282,14 @@ HANDLER(F_PointDirection)
     result.SetReal(c > 0 ? 360.0 - c : 0.0 - c);
 }
 
-HANDLER(F_LengthDirX) { result.SetReal(SnapToInteger(args[0].real * std::cos(args[1].real * pi / 180.0))); }
-HANDLER(F_LengthDirY) { result.SetReal(SnapToInteger(-args[0].real * std::sin(args[1].real * pi / 180.0))); }
+HANDLER(F_LengthDirX)
+{
+    result.SetReal(SnapToInteger(args[0].real * std::cos(args[1].real * pi / 180.0)));
+}
+HANDLER(F_LengthDirY)
+{
+    result.SetReal(SnapToInteger(-args[0].real * std::sin(args[1].real * pi / 180.0)));
+}
 
 #undef HANDLER
 

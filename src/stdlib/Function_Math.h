@@ -2,4 +2,3 @@
 
 // The numeric, random and small geometry functions of the script language.
 void RegisterMathFunctions();
-

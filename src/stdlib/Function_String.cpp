@@ -11,7 +11,7 @@
 
 namespace {
 
-#define HANDLER(name)                                                                           \
+#define HANDLER(name)                                                                             \
     void name(CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, \
               [[maybe_unused]] RValue* args)
 
@@ -84,7 +84,8 @@ HANDLER(F_StringFormat)
         result = args[0];
         return;
     }
-    // Two decimal digits more than a double holds would only show noise.
+    // Decimals are bounded like the significant digits: beyond 18 a double
+    // carries nothing at ordinary sizes, and a wild argument cannot build a huge text.
     int decimals = int(std::clamp<int64_t>(Int(args[2]), 0, 18));
     if (!std::isfinite(args[0].real)) {
         result.SetString("ERROR");
@@ -108,7 +109,10 @@ HANDLER(F_Ord)
     result.SetReal(s.empty() ? 0 : uint8_t(s[0]));
 }
 
-HANDLER(F_StringLength) { result.SetReal(double(Text(args[0]).size())); }
+HANDLER(F_StringLength)
+{
+    result.SetReal(double(Text(args[0]).size()));
+}
 
 HANDLER(F_StringPos)
 {
@@ -182,22 +186,35 @@ HANDLER(F_StringRepeat)
     result.SetString(out);
 }
 
-HANDLER(F_StringLetters) { result.SetString(Filter(Text(args[0]), IsLetter)); }
-HANDLER(F_StringDigits) { result.SetString(Filter(Text(args[0]), IsDigit)); }
+HANDLER(F_StringLetters)
+{
+    result.SetString(Filter(Text(args[0]), IsLetter));
+}
+HANDLER(F_StringDigits)
+{
+    result.SetString(Filter(Text(args[0]), IsDigit));
+}
 HANDLER(F_StringLettersDigits)
 {
     result.SetString(Filter(Text(args[0]), [](char c) { return IsLetter(c) || IsDigit(c); }));
 }
 
-HANDLER(F_StringReplace) { result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), false)); }
-HANDLER(F_StringReplaceAll) { result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), true)); }
+HANDLER(F_StringReplace)
+{
+    result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), false));
+}
+HANDLER(F_StringReplaceAll)
+{
+    result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), true));
+}
 
 HANDLER(F_StringCount)
 {
     std::string_view sub = Text(args[0]), s = Text(args[1]);
     int count = 0;
     if (!sub.empty())
-        for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size())) ++count;
+        for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size()))
+            ++count;
     result.SetReal(count);
 }
 

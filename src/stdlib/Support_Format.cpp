@@ -118,7 +118,8 @@ std::optional<double> ParseReal(std::string_view text)
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         number += text[i++];
         bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i] == '-', number += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i] == '-', number += text[i++];
         size_t exponent_digits = 0;
         for (; i < text.size() && IsDigit(text[i]); ++i, ++exponent_digits) {
             number += text[i];

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "script/Code_Error.h"
-#include "script/Function_Registry.h"
 #include "script/Code_Value.h"
+#include "script/Function_Registry.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 
 // Calls built-in functions the way the interpreter does: through the registry,
 // with a fresh result and the 16 argument slots, and keeps the error shown.
 class StdlibCall : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         ClearRegistry();
@@ -62,7 +62,7 @@ protected:
 
     inline static std::vector<std::string> s_errors;
 
-private:
+  private:
     static bool CaptureError(const std::string& text, bool)
     {
         s_errors.push_back(text);

@@ -52,18 +52,21 @@ TEST(Format, FixedDecimalsAndSignificantDigits)
     };
     const Case cases[] = {
         {3.14159, 3, 18, "3.142"},
+        {12345, 1, 18, "12345.0"},
+        // Rounding at the last decimal, carries included.
         {-2.5, 0, 18, "-3"},
         {0.5, 0, 18, "1"},
         {0.49, 0, 18, "0"},
-        {12345, 1, 18, "12345.0"},
-        {1.0 / 3.0, 18, 18, "0.333333333333333300"},
         {9.9999, 2, 18, "10.00"},
-        {0.000123456, 6, 2, "0.000120"},
-        {5e-10, 3, 18, "0.000"},
-        {987654, 0, 3, "988000"},
-        {-1e-300, 2, 18, "0.00"},
-        {1e-5, 5, 18, "0.00001"},
         {0.0006, 3, 18, "0.001"},
+        {1e-5, 5, 18, "0.00001"},
+        {5e-10, 3, 18, "0.000"},
+        {-1e-300, 2, 18, "0.00"},
+        // The digits (the shortest form, or the limit) run out before the decimals: zeros follow.
+        {1.0 / 3.0, 18, 18, "0.333333333333333300"},
+        {0.000123456, 6, 2, "0.000120"},
+        {987654, 0, 3, "988000"},
+        // Nothing finite to show.
         {-std::numeric_limits<double>::infinity(), 2, 18, "ERROR"},
     };
     for (const Case& c : cases)
@@ -78,9 +81,9 @@ TEST(Format, ParseRealAcceptsDecimalNumbers)
         double value;
     };
     const Case cases[] = {
-        {"12.5", 12.5},   {"  -3e2 ", -300}, {"+7", 7},      {"", 0},        {"  \t ", 0},
-        {".5", 0.5},      {"5.", 5},         {"1E-2", 0.01}, {"007", 7},     {"-0", 0},
-        {"1e-400", 0},    {"0.0000", 0},     {"2.5e+3", 2500},
+        {"12.5", 12.5}, {"  -3e2 ", -300}, {"+7", 7},        {"", 0},    {"  \t ", 0},
+        {".5", 0.5},    {"5.", 5},         {"1E-2", 0.01},   {"007", 7}, {"-0", 0},
+        {"1e-400", 0},  {"0.0000", 0},     {"2.5e+3", 2500},
     };
     for (const Case& c : cases) {
         std::optional<double> v = ParseReal(c.text);
@@ -91,7 +94,7 @@ TEST(Format, ParseRealAcceptsDecimalNumbers)
 
 TEST(Format, ParseRealRejectsOtherText)
 {
-    const char* const cases[] = {"abc", "1,5",  "1e",   "--1", ".",   "inf",    "nan",
+    const char* const cases[] = {"abc",  "1,5", "1e",  "--1", ".",     "inf",    "nan",
                                  "0x10", "1 2", "12a", "e5",  "1e400", "-1e999", "+-3"};
     for (const char* text : cases) EXPECT_FALSE(ParseReal(text).has_value()) << '"' << text << '"';
 }

@@ -27,6 +27,8 @@ TEST_F(StringFunctions, TextResults)
         {"string_format", {-7.0, 4, 1}, "-7.0"},
         {"string_format", {12.0, 0.0, 0.0}, "12"},
         {"string_format", {"text", 10, 2}, "text"},
+        {"string_format", {1.5, 0.0, 25}, "1.500000000000000000"},
+        {"string_format", {2.5, 0.0, -1}, "3"},
         {"chr", {65}, "A"},
         {"chr", {65.5}, "B"},
         {"chr", {256 + 97}, "a"},
