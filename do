@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 
 # Debian packages the build and the tests use; `setup` installs the missing ones.
 PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libepoxy-dev
+          libpng-dev libgif-dev libjpeg62-turbo-dev
           libgtest-dev libgmock-dev libtomlplusplus-dev)
 BENCH_PACKAGES=(lua5.4)
 BUILD=build
@@ -39,7 +40,7 @@ cmd_build() {
 
 # Tests whose subjects read outside input (game files, streams, pictures) also run
 # under AddressSanitizer and UBSan, in a build of their own.
-SANITIZED_SUITES=(common runner)
+SANITIZED_SUITES=(common runner graphics)
 
 cmd_test() {
   cmd_build
