@@ -16,42 +16,8 @@ namespace {
 
 enum : int32_t { ST_NORMAL = 0, ST_ERROR = -1, ST_EXIT = -2, ST_BREAK = -3, ST_CONTINUE = -4 };
 
-// Interpreter opcodes, chosen once per node by PrepareForExecution.
-enum : uint16_t {
-    X_NONE,
-    X_CONSTANT,
-    X_LOCAL,        // declared local, no index: slot
-    X_UNQUALIFIED,  // user variable without prefix or index: globalvar flag, else self
-    X_SELF_BUILTIN, // built-in variable of self (or a global one), no index
-    X_ARGUMENT,     // argument0 .. argument15 (slot = k)
-    X_VARIABLE,     // anything else: selector and indices at run time
-    X_CALL_BUILTIN,
-    X_CALL_SCRIPT,
-    X_CALL_EXTENSION,
-    X_UNARY,
-    X_BINARY,
-    S_BLOCK,
-    S_EMPTY,
-    S_CALL,
-    S_ASSIGN,
-    S_ASSIGN_LOCAL,  // plain "=" to a declared local without index
-    S_IF,
-    S_WHILE,
-    S_DO,
-    S_FOR,
-    S_REPEAT,
-    S_EXIT,
-    S_BREAK,
-    S_CONTINUE,
-    S_RETURN,
-    S_VAR,
-    S_GLOBALVAR,
-    S_CASE,
-    S_DEFAULT,
-    S_SWITCH,
-    S_WITH,
-    S_OTHER,
-};
+// Node classes the hot paths test for (RToken::exec).
+enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED };
 
 struct RContext {
     CInstance* self;
@@ -67,86 +33,20 @@ uintptr_t g_StackTop = 0;
 // Stack the nested executions may use before they are refused.
 constexpr ptrdiff_t kStackBudget = 5 * 1024 * 1024;
 
-// ---- Preparation ------------------------------------------------------------------
-
-int32_t ArgumentSlotOf(int32_t id)
-{
-    static int32_t first = -2;
-    if (first == -2) first = FindBuiltinVariable("argument0");
-    if (first < 0 || id < first || id >= first + ARGUMENT_SLOTS) return -1;
-    // Only when the slots are ours (registered in order).
-    const RBuiltinVariable& b = BuiltinVariable(id);
-    if (!b.name || std::string_view(b.name) != "argument" + std::to_string(id - first)) return -1;
-    return id - first;
-}
-
-void Prepare(RToken& n)
-{
-    uint8_t pure = 1;
-    for (RToken& c : n.children) {
-        Prepare(c);
-        pure &= c.pure;
-    }
-    n.pure = pure;
-    switch (n.kind) {
-    case TK_CONSTANT: n.exec = X_CONSTANT; break;
-    case TK_FIXED_VARIABLE:
-        if (n.selector == SELECT_LOCAL && n.slot >= 0)
-            n.exec = X_LOCAL;
-        else if (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)
-            n.exec = X_UNQUALIFIED;
-        else if ((n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF) && n.id >= 0 &&
-                 n.id < BUILTIN_VARIABLE_LIMIT) {
-            n.exec = X_SELF_BUILTIN;
-            int32_t k = ArgumentSlotOf(n.id);
-            if (k >= 0) {
-                n.exec = X_ARGUMENT;
-                n.slot = k;
-            }
-        } else
-            n.exec = X_VARIABLE;
-        break;
-    case TK_VARIABLE: n.exec = X_VARIABLE; break;
-    case TK_FUNCTION:
-        n.pure = 0;
-        n.exec = n.id >= EXTENSION_ID_BASE ? X_CALL_EXTENSION
-                 : n.id >= SCRIPT_ID_BASE  ? X_CALL_SCRIPT
-                                           : X_CALL_BUILTIN;
-        break;
-    case NODE_UNARY: n.exec = X_UNARY; break;
-    case NODE_BINARY: n.exec = X_BINARY; break;
-    case NODE_BLOCK: n.exec = S_BLOCK; break;
-    case NODE_EMPTY_STATEMENT: n.exec = S_EMPTY; break;
-    case TK_ASSIGN: {
-        const RToken& t = n.children[0];
-        n.exec = (n.id == TK_ASSIGN && t.kind == TK_FIXED_VARIABLE && t.selector == SELECT_LOCAL && t.slot >= 0)
-                     ? S_ASSIGN_LOCAL
-                     : S_ASSIGN;
-        break;
-    }
-    case TK_IF: n.exec = S_IF; break;
-    case TK_WHILE: n.exec = S_WHILE; break;
-    case TK_DO: n.exec = S_DO; break;
-    case TK_FOR: n.exec = S_FOR; break;
-    case TK_REPEAT: n.exec = S_REPEAT; break;
-    case TK_EXIT: n.exec = S_EXIT; break;
-    case TK_BREAK: n.exec = S_BREAK; break;
-    case TK_CONTINUE: n.exec = S_CONTINUE; break;
-    case TK_RETURN: n.exec = S_RETURN; break;
-    case TK_VAR: n.exec = S_VAR; break;
-    case TK_GLOBALVAR: n.exec = S_GLOBALVAR; break;
-    case TK_CASE: n.exec = S_CASE; break;
-    case TK_DEFAULT: n.exec = S_DEFAULT; break;
-    case TK_SWITCH: n.exec = S_SWITCH; break;
-    case TK_WITH: n.exec = S_WITH; break;
-    default: n.exec = S_OTHER; break;
-    }
-}
-
 // ---- Evaluation -------------------------------------------------------------------
 
-int32_t Exec(const RToken& n, RContext& c);
-const RValue* Eval(const RToken& n, RContext& c, RValue& tmp);
+using TEval = const RValue* (*)(const RToken& n, RContext& c, RValue& tmp);
+using TExec = int32_t (*)(const RToken& n, RContext& c);
+
+// Every node carries the handler chosen for it by PrepareForExecution.
+inline const RValue* Eval(const RToken& n, RContext& c, RValue& tmp)
+{
+    return reinterpret_cast<TEval>(n.fn)(n, c, tmp);
+}
+inline int32_t Exec(const RToken& n, RContext& c)
+{
+    return reinterpret_cast<TExec>(n.fn)(n, c);
+}
 
 inline bool Fail(RContext& c, int32_t position, std::string_view message)
 {
@@ -315,6 +215,14 @@ inline bool RealOperation(int32_t op, double a, double b, double& r)
         if (b == 0.0) return false;
         r = a / b;
         return true;
+    case OP_MOD:
+        if (b == 0.0) return false;
+        r = a - double(TruncToInt32(a / b)) * b;
+        return true;
+    case OP_IDIV:
+        if (b == 0.0) return false;
+        r = TruncToInt32(a / b);
+        return true;
     case OP_LT: r = (a - b) < -COMPARE_EPSILON; return true;
     case OP_LE: r = (a - b) <= COMPARE_EPSILON; return true;
     case OP_GT: r = (a - b) > COMPARE_EPSILON; return true;
@@ -336,64 +244,224 @@ inline bool RealOperation(int32_t op, double a, double b, double& r)
     }
 }
 
-const RValue* Eval(const RToken& n, RContext& c, RValue& tmp)
+// Constants and declared locals are read without a call.
+inline const RValue* Operand(const RToken& k, RContext& c, RValue& tmp)
 {
-    switch (n.exec) {
-    case X_CONSTANT: return &n.value;
-    case X_LOCAL: {
-        const RVariable& v = c.locals[n.slot];
+    if (k.exec == X_CONSTANT) return &k.value;
+    if (k.exec == X_LOCAL) {
+        const RVariable& v = c.locals[k.slot];
         if (v.id) return &v.value;
-        return Missing(n, c, 0, tmp);
     }
-    case X_UNQUALIFIED: {
-        const RVariable* v = IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
-        if (v) return &v->value;
-        return Missing(n, c, 0, tmp);
+    return Eval(k, c, tmp);
+}
+
+const RValue* EvalConstant(const RToken& n, RContext&, RValue&)
+{
+    return &n.value;
+}
+
+const RValue* EvalLocal(const RToken& n, RContext& c, RValue& tmp)
+{
+    const RVariable& v = c.locals[n.slot];
+    if (v.id) return &v.value;
+    return Missing(n, c, 0, tmp);
+}
+
+const RValue* EvalUnqualified(const RToken& n, RContext& c, RValue& tmp)
+{
+    const RVariable* v = IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
+    if (v) return &v->value;
+    return Missing(n, c, 0, tmp);
+}
+
+const RValue* EvalArgument(const RToken& n, RContext&, RValue&)
+{
+    return &g_Arguments[n.slot];
+}
+
+const RValue* EvalSelfBuiltin(const RToken& n, RContext& c, RValue& tmp)
+{
+    const RBuiltinVariable& b = BuiltinVariable(n.id);
+    if (b.getter && b.getter(c.self, 0, tmp)) return &tmp;
+    return Missing(n, c, 0, tmp);
+}
+
+const RValue* EvalVariable(const RToken& n, RContext& c, RValue& tmp)
+{
+    int32_t selector, flat;
+    if (!Address(n, c, selector, flat)) return nullptr;
+    return ReadVariable(n, c, selector, flat, tmp);
+}
+
+const RValue* EvalUnary(const RToken& n, RContext& c, RValue& tmp)
+{
+    const RValue* v = Eval(n.children[0], c, tmp);
+    if (!v) return nullptr;
+    if (v->kind == VALUE_REAL) {
+        switch (n.id) {
+        case OP_SUB: tmp.kind = VALUE_REAL; tmp.real = -v->real; return &tmp;
+        case OP_NOT: tmp.kind = VALUE_REAL; tmp.real = IsTrue(v->real) ? 0.0 : 1.0; return &tmp;
+        default: break;
+        }
     }
-    case X_ARGUMENT: return &g_Arguments[n.slot];
-    case X_SELF_BUILTIN: {
-        const RBuiltinVariable& b = BuiltinVariable(n.id);
-        if (b.getter && b.getter(c.self, 0, tmp)) return &tmp;
-        return Missing(n, c, 0, tmp);
+    if (v != &tmp) tmp = *v;
+    if (!UnaryOperation(n.id, *c.code, n.children[0].position, tmp)) return nullptr;
+    return &tmp;
+}
+
+// Strings, type errors and the rarer operators.
+[[gnu::noinline]] const RValue* BinarySlow(const RToken& n, RContext& c, RValue& tmp, const RValue& l,
+                                           const RValue& r)
+{
+    if (&l != &tmp) tmp = l;
+    if (!BinaryOperation(n.id, *c.code, n.children[1].position, tmp, r)) return nullptr;
+    return &tmp;
+}
+
+template <int32_t OP>
+const RValue* EvalBinary(const RToken& n, RContext& c, RValue& tmp)
+{
+    RValue lt, rt;
+    const RValue* l = Operand(n.children[0], c, lt);
+    if (!l) return nullptr;
+    const RToken& right = n.children[1];
+    // The right operand may run code that changes or moves what `l` points at.
+    if (!right.pure && l != &lt) {
+        lt = *l;
+        l = &lt;
     }
-    case X_VARIABLE: {
-        int32_t selector, flat;
-        if (!Address(n, c, selector, flat)) return nullptr;
-        return ReadVariable(n, c, selector, flat, tmp);
-    }
-    case X_CALL_BUILTIN:
-    case X_CALL_SCRIPT:
-    case X_CALL_EXTENSION: return CallFunction(n, c, tmp);
-    case X_UNARY: {
-        const RValue* v = Eval(n.children[0], c, tmp);
-        if (!v) return nullptr;
-        if (v != &tmp) tmp = *v;
-        if (!UnaryOperation(n.id, *c.code, n.children[0].position, tmp)) return nullptr;
+    const RValue* r = Operand(right, c, rt);
+    if (!r) return nullptr;
+    double x;
+    if (l->kind == VALUE_REAL && r->kind == VALUE_REAL && RealOperation(OP, l->real, r->real, x)) {
+        tmp.kind = VALUE_REAL;
+        tmp.real = x;
         return &tmp;
     }
-    case X_BINARY: {
-        RValue lt, rt;
-        const RValue* l = Eval(n.children[0], c, lt);
-        if (!l) return nullptr;
-        const RToken& right = n.children[1];
-        // The right operand may run code that changes or moves what `l` points at.
-        if (!right.pure && l != &lt) {
-            lt = *l;
-            l = &lt;
-        }
-        const RValue* r = Eval(right, c, rt);
-        if (!r) return nullptr;
-        double x;
-        if (l->kind == VALUE_REAL && r->kind == VALUE_REAL && RealOperation(n.id, l->real, r->real, x)) {
-            tmp.kind = VALUE_REAL;
-            tmp.real = x;
-            return &tmp;
-        }
-        if (l != &tmp) tmp = *l;
-        if (!BinaryOperation(n.id, *c.code, right.position, tmp, *r)) return nullptr;
-        return &tmp;
+    return BinarySlow(n, c, tmp, *l, *r);
+}
+
+const RValue* EvalBinaryGeneral(const RToken& n, RContext& c, RValue& tmp)
+{
+    RValue lt, rt;
+    const RValue* l = Eval(n.children[0], c, lt);
+    if (!l) return nullptr;
+    const RToken& right = n.children[1];
+    if (!right.pure && l != &lt) {
+        lt = *l;
+        l = &lt;
     }
-    default: Fail(c, n.position, "(Sub-)expression expected."); return nullptr;
+    const RValue* r = Eval(right, c, rt);
+    if (!r) return nullptr;
+    return BinarySlow(n, c, tmp, *l, *r);
+}
+
+TEval BinaryHandler(int32_t op)
+{
+    switch (op) {
+    case OP_ADD: return EvalBinary<OP_ADD>;
+    case OP_SUB: return EvalBinary<OP_SUB>;
+    case OP_MUL: return EvalBinary<OP_MUL>;
+    case OP_DIV: return EvalBinary<OP_DIV>;
+    case OP_MOD: return EvalBinary<OP_MOD>;
+    case OP_IDIV: return EvalBinary<OP_IDIV>;
+    case OP_LT: return EvalBinary<OP_LT>;
+    case OP_LE: return EvalBinary<OP_LE>;
+    case OP_GT: return EvalBinary<OP_GT>;
+    case OP_GE: return EvalBinary<OP_GE>;
+    case TK_ASSIGN:
+    case OP_EQ: return EvalBinary<OP_EQ>;
+    case OP_NE: return EvalBinary<OP_NE>;
+    case OP_AND: return EvalBinary<OP_AND>;
+    case OP_OR: return EvalBinary<OP_OR>;
+    default: return EvalBinaryGeneral;
+    }
+}
+
+const RValue* EvalNotExpression(const RToken& n, RContext& c, RValue&)
+{
+    Fail(c, n.position, "(Sub-)expression expected.");
+    return nullptr;
+}
+
+// ---- The all-reals shortcut ---------------------------------------------------------
+//
+// A pure expression (no calls) whose operands all turn out to be reals is
+// computed on doubles without building values. Any other case (a string, a
+// missing variable, a division by zero) answers false, and the caller then
+// evaluates the expression the ordinary way, which reports what went wrong;
+// being pure, evaluating it twice changes nothing.
+
+using TNum = bool (*)(const RToken& n, RContext& c, double& out);
+
+inline bool Num(const RToken& n, RContext& c, double& out)
+{
+    if (n.exec == X_CONSTANT) {
+        out = n.value.real;
+        return n.value.kind == VALUE_REAL;
+    }
+    if (n.exec == X_LOCAL) {
+        const RVariable& v = c.locals[n.slot];
+        out = v.value.real;
+        return v.id && v.value.kind == VALUE_REAL;
+    }
+    return reinterpret_cast<TNum>(n.num)(n, c, out);
+}
+
+bool NumNever(const RToken&, RContext&, double&)
+{
+    return false;
+}
+
+bool NumUnqualified(const RToken& n, RContext& c, double& out)
+{
+    const RVariable* v = IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
+    if (!v || v->value.kind != VALUE_REAL) return false;
+    out = v->value.real;
+    return true;
+}
+
+bool NumArgument(const RToken& n, RContext&, double& out)
+{
+    out = g_Arguments[n.slot].real;
+    return g_Arguments[n.slot].kind == VALUE_REAL;
+}
+
+template <int32_t OP>
+bool NumUnary(const RToken& n, RContext& c, double& out)
+{
+    double a;
+    if (!Num(n.children[0], c, a)) return false;
+    out = OP == OP_SUB ? -a : OP == OP_ADD ? a : (IsTrue(a) ? 0.0 : 1.0);
+    return true;
+}
+
+template <int32_t OP>
+bool NumBinary(const RToken& n, RContext& c, double& out)
+{
+    double a, b;
+    return Num(n.children[0], c, a) && Num(n.children[1], c, b) && RealOperation(OP, a, b, out);
+}
+
+TNum NumBinaryHandler(int32_t op)
+{
+    switch (op) {
+    case OP_ADD: return NumBinary<OP_ADD>;
+    case OP_SUB: return NumBinary<OP_SUB>;
+    case OP_MUL: return NumBinary<OP_MUL>;
+    case OP_DIV: return NumBinary<OP_DIV>;
+    case OP_MOD: return NumBinary<OP_MOD>;
+    case OP_IDIV: return NumBinary<OP_IDIV>;
+    case OP_LT: return NumBinary<OP_LT>;
+    case OP_LE: return NumBinary<OP_LE>;
+    case OP_GT: return NumBinary<OP_GT>;
+    case OP_GE: return NumBinary<OP_GE>;
+    case TK_ASSIGN:
+    case OP_EQ: return NumBinary<OP_EQ>;
+    case OP_NE: return NumBinary<OP_NE>;
+    case OP_AND: return NumBinary<OP_AND>;
+    case OP_OR: return NumBinary<OP_OR>;
+    default: return NumNever;
     }
 }
 
@@ -413,16 +481,11 @@ int32_t CompoundOperator(int32_t assign)
     }
 }
 
-int32_t Assign(const RToken& n, RContext& c)
+// Stores `value` (combined with the current value for a compound operator)
+// into the target at a resolved selector and flat index.
+int32_t AssignValue(const RToken& n, RContext& c, int32_t selector, int32_t flat, RValue value)
 {
     const RToken& target = n.children[0];
-    int32_t selector, flat;
-    if (!Address(target, c, selector, flat)) return ST_ERROR;
-    RValue value;
-    const RValue* v = Eval(n.children[1], c, value);
-    if (!v) return ST_ERROR;
-    // Writing may grow the list or the array that `v` points into: copy first.
-    if (v != &value) value = *v;
     if (n.id != TK_ASSIGN) {
         RValue current;
         const RValue* cur = ReadVariable(target, c, selector, flat, current);
@@ -430,8 +493,7 @@ int32_t Assign(const RToken& n, RContext& c)
         if (cur != &current) current = *cur;
         const int32_t op = CompoundOperator(n.id);
         double x;
-        if (current.kind == VALUE_REAL && value.kind == VALUE_REAL && op != OP_DIV &&
-            RealOperation(op, current.real, value.real, x)) {
+        if (current.kind == VALUE_REAL && value.kind == VALUE_REAL && RealOperation(op, current.real, value.real, x)) {
             current.real = x;
         } else if (!BinaryOperation(op, *c.code, n.position, current, value)) {
             return ST_ERROR;
@@ -445,8 +507,70 @@ int32_t Assign(const RToken& n, RContext& c)
     return ST_NORMAL;
 }
 
+int32_t Assign(const RToken& n, RContext& c)
+{
+    int32_t selector, flat;
+    if (!Address(n.children[0], c, selector, flat)) return ST_ERROR;
+    RValue value;
+    const RValue* v = Eval(n.children[1], c, value);
+    if (!v) return ST_ERROR;
+    // Writing may grow the list or the array that `v` points into: copy first.
+    if (v != &value) value = *v;
+    return AssignValue(n, c, selector, flat, std::move(value));
+}
+
+// A target without prefix or index that already exists: updated in place.
+template <int32_t OP>
+int32_t AssignSimple(const RToken& n, RContext& c)
+{
+    const RToken& t = n.children[0];
+    const RToken& e = n.children[1];
+    RVariable* var;
+    if (t.exec == X_LOCAL) {
+        var = &c.locals[t.slot];
+        if (!var->id) var = nullptr;
+    } else {
+        var = IsDeclaredGlobal(t.id) ? GlobalVariables().Find(t.id) : c.self->variables.Find(t.id);
+    }
+    double x;
+    if (var && e.pure && Num(e, c, x)) {
+        if constexpr (OP == 0) {
+            var->value.kind = VALUE_REAL;
+            var->value.real = x;
+            return ST_NORMAL;
+        } else if (var->value.kind == VALUE_REAL && RealOperation(OP, var->value.real, x, x)) {
+            var->value.real = x;
+            return ST_NORMAL;
+        }
+    }
+    RValue tmp;
+    const RValue* v = Eval(e, c, tmp);
+    if (!v) return ST_ERROR;
+    if (v != &tmp) tmp = *v;
+    return AssignValue(n, c, t.selector, 0, std::move(tmp));
+}
+
+TExec AssignSimpleHandler(int32_t assign)
+{
+    switch (assign) {
+    case TK_ADD_ASSIGN: return AssignSimple<OP_ADD>;
+    case TK_SUB_ASSIGN: return AssignSimple<OP_SUB>;
+    case TK_MUL_ASSIGN: return AssignSimple<OP_MUL>;
+    case TK_DIV_ASSIGN: return AssignSimple<OP_DIV>;
+    case TK_OR_ASSIGN: return AssignSimple<OP_BITOR>;
+    case TK_AND_ASSIGN: return AssignSimple<OP_BITAND>;
+    case TK_XOR_ASSIGN: return AssignSimple<OP_BITXOR>;
+    default: return AssignSimple<0>;
+    }
+}
+
 bool Condition(const RToken& e, RContext& c, const char* message, int32_t position, bool& truth)
 {
+    double x;
+    if (e.pure && Num(e, c, x)) {
+        truth = IsTrue(x);
+        return true;
+    }
     RValue tmp;
     const RValue* v = Eval(e, c, tmp);
     if (!v) return false;
@@ -546,106 +670,291 @@ int32_t With(const RToken& n, RContext& c)
     return st == ST_CONTINUE ? ST_NORMAL : st;
 }
 
-int32_t Exec(const RToken& n, RContext& c)
+int32_t ExecBlock(const RToken& n, RContext& c)
 {
-    switch (n.exec) {
-    case S_BLOCK:
-        for (const RToken& s : n.children) {
-            int32_t st = Exec(s, c);
-            if (st != ST_NORMAL) return st;
-        }
-        return ST_NORMAL;
-    case S_ASSIGN_LOCAL: {
-        RVariable& v = c.locals[n.children[0].slot];
-        RValue tmp;
-        const RValue* value = Eval(n.children[1], c, tmp);
-        if (!value) return ST_ERROR;
-        v.id = n.children[0].id;
-        v.value = *value;
-        return ST_NORMAL;
-    }
-    case S_ASSIGN: return Assign(n, c);
-    case S_CALL: {
-        RValue tmp;
-        return CallFunction(n, c, tmp) ? ST_NORMAL : ST_ERROR;
-    }
-    case S_IF: {
-        bool truth;
-        if (!Condition(n.children[0], c, "Expression expected", n.position, truth)) return ST_ERROR;
-        if (truth) return Exec(n.children[1], c);
-        return n.children.size() > 2 ? Exec(n.children[2], c) : ST_NORMAL;
-    }
-    case S_WHILE:
-        for (;;) {
-            bool truth;
-            if (!Condition(n.children[0], c, "Boolean expression expected", n.position, truth)) return ST_ERROR;
-            if (!truth) return ST_NORMAL;
-            int32_t st = Exec(n.children[1], c);
-            if (st == ST_BREAK) return ST_NORMAL;
-            if (st != ST_NORMAL && st != ST_CONTINUE) return st;
-        }
-    case S_DO:
-        for (;;) {
-            int32_t st = Exec(n.children[0], c);
-            if (st == ST_BREAK) return ST_NORMAL;
-            if (st != ST_NORMAL && st != ST_CONTINUE) return st;
-            bool truth;
-            if (!Condition(n.children[1], c, "Boolean expression expected", n.children[1].position, truth))
-                return ST_ERROR;
-            if (truth) return ST_NORMAL;
-        }
-    case S_FOR: {
-        int32_t st = Exec(n.children[0], c);
+    for (const RToken& s : n.children) {
+        int32_t st = Exec(s, c);
         if (st != ST_NORMAL) return st;
-        for (;;) {
-            bool truth;
-            if (!Condition(n.children[1], c, "Expression expected", n.children[1].position, truth))
-                return ST_ERROR;
-            if (!truth) return ST_NORMAL;
-            st = Exec(n.children[3], c);
-            if (st == ST_BREAK) return ST_NORMAL;
-            if (st != ST_NORMAL && st != ST_CONTINUE) return st;
-            st = Exec(n.children[2], c);
-            if (st != ST_NORMAL) return st;
-        }
     }
-    case S_REPEAT: {
-        RValue tmp;
-        const RValue* v = Eval(n.children[0], c, tmp);
-        if (!v) return ST_ERROR;
-        if (!v->IsReal()) {
-            Fail(c, n.position, "Repeat count must be a number");
+    return ST_NORMAL;
+}
+
+int32_t ExecBlock1(const RToken& n, RContext& c)
+{
+    return Exec(n.children[0], c);
+}
+
+int32_t ExecCall(const RToken& n, RContext& c)
+{
+    RValue tmp;
+    return CallFunction(n, c, tmp) ? ST_NORMAL : ST_ERROR;
+}
+
+int32_t ExecIf(const RToken& n, RContext& c)
+{
+    bool truth;
+    if (!Condition(n.children[0], c, "Expression expected", n.position, truth)) return ST_ERROR;
+    if (truth) return Exec(n.children[1], c);
+    return n.children.size() > 2 ? Exec(n.children[2], c) : ST_NORMAL;
+}
+
+int32_t ExecWhile(const RToken& n, RContext& c)
+{
+    for (;;) {
+        bool truth;
+        if (!Condition(n.children[0], c, "Boolean expression expected", n.position, truth)) return ST_ERROR;
+        if (!truth) return ST_NORMAL;
+        int32_t st = Exec(n.children[1], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+    }
+}
+
+int32_t ExecDo(const RToken& n, RContext& c)
+{
+    for (;;) {
+        int32_t st = Exec(n.children[0], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+        bool truth;
+        if (!Condition(n.children[1], c, "Boolean expression expected", n.children[1].position, truth))
             return ST_ERROR;
-        }
-        const int64_t count = RoundToInt64(v->real);
-        for (int64_t i = 0; i < count; ++i) {
-            int32_t st = Exec(n.children[1], c);
-            if (st == ST_BREAK) return ST_NORMAL;
-            if (st != ST_NORMAL && st != ST_CONTINUE) return st;
-        }
-        return ST_NORMAL;
+        if (truth) return ST_NORMAL;
     }
-    case S_EXIT: return ST_EXIT;
-    case S_BREAK: return ST_BREAK;
-    case S_CONTINUE: return ST_CONTINUE;
-    case S_RETURN: {
-        const RValue* v = Eval(n.children[0], c, *c.result);
-        if (!v) return ST_ERROR;
-        if (v != c.result) *c.result = *v;
-        return ST_EXIT;
+}
+
+int32_t ExecFor(const RToken& n, RContext& c)
+{
+    int32_t st = Exec(n.children[0], c);
+    if (st != ST_NORMAL) return st;
+    for (;;) {
+        bool truth;
+        if (!Condition(n.children[1], c, "Expression expected", n.children[1].position, truth)) return ST_ERROR;
+        if (!truth) return ST_NORMAL;
+        st = Exec(n.children[3], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+        st = Exec(n.children[2], c);
+        if (st != ST_NORMAL) return st;
     }
-    case S_VAR: return ST_NORMAL;
-    case S_GLOBALVAR:
-        for (const RToken& d : n.children) DeclareGlobal(d.id);
-        return ST_NORMAL;
-    case S_CASE: Fail(c, n.position, "Case statement only allowed inside switch statement."); return ST_ERROR;
-    case S_DEFAULT:
-        Fail(c, n.position, "Default statement only allowed inside switch statement.");
+}
+
+int32_t ExecRepeat(const RToken& n, RContext& c)
+{
+    RValue tmp;
+    const RValue* v = Eval(n.children[0], c, tmp);
+    if (!v) return ST_ERROR;
+    if (!v->IsReal()) {
+        Fail(c, n.position, "Repeat count must be a number");
         return ST_ERROR;
-    case S_SWITCH: return Switch(n, c);
-    case S_WITH: return With(n, c);
-    case S_EMPTY:
-    default: Fail(c, n.position, "Statement expected."); return ST_ERROR;
+    }
+    const int64_t count = RoundToInt64(v->real);
+    for (int64_t i = 0; i < count; ++i) {
+        int32_t st = Exec(n.children[1], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+    }
+    return ST_NORMAL;
+}
+
+int32_t ExecExit(const RToken&, RContext&)
+{
+    return ST_EXIT;
+}
+int32_t ExecBreak(const RToken&, RContext&)
+{
+    return ST_BREAK;
+}
+int32_t ExecContinue(const RToken&, RContext&)
+{
+    return ST_CONTINUE;
+}
+int32_t ExecNothing(const RToken&, RContext&)
+{
+    return ST_NORMAL;
+}
+
+int32_t ExecReturn(const RToken& n, RContext& c)
+{
+    const RValue* v = Eval(n.children[0], c, *c.result);
+    if (!v) return ST_ERROR;
+    if (v != c.result) *c.result = *v;
+    return ST_EXIT;
+}
+
+int32_t ExecGlobalvar(const RToken& n, RContext&)
+{
+    for (const RToken& d : n.children) DeclareGlobal(d.id);
+    return ST_NORMAL;
+}
+
+int32_t ExecCase(const RToken& n, RContext& c)
+{
+    Fail(c, n.position, "Case statement only allowed inside switch statement.");
+    return ST_ERROR;
+}
+
+int32_t ExecDefault(const RToken& n, RContext& c)
+{
+    Fail(c, n.position, "Default statement only allowed inside switch statement.");
+    return ST_ERROR;
+}
+
+int32_t ExecEmpty(const RToken& n, RContext& c)
+{
+    Fail(c, n.position, "Statement expected.");
+    return ST_ERROR;
+}
+
+// ---- Preparation ------------------------------------------------------------------
+
+int32_t ArgumentSlotOf(int32_t id)
+{
+    const int32_t first = FindBuiltinVariable("argument0");
+    if (first < 0 || id < first || id >= first + ARGUMENT_SLOTS) return -1;
+    // Only when the slots are the script core's own, registered in order.
+    const RBuiltinVariable& b = BuiltinVariable(id);
+    if (!b.name || std::string_view(b.name) != "argument" + std::to_string(id - first)) return -1;
+    return id - first;
+}
+
+template <class F>
+void SetHandler(RToken& n, F* f)
+{
+    n.fn = reinterpret_cast<void (*)()>(f);
+}
+
+void PrepareStatement(RToken& n);
+
+void PrepareExpression(RToken& n)
+{
+    uint8_t pure = 1;
+    for (RToken& c : n.children) {
+        PrepareExpression(c);
+        pure &= c.pure;
+    }
+    n.pure = pure;
+    n.exec = X_OTHER;
+    n.num = reinterpret_cast<void (*)()>(NumNever);
+    switch (n.kind) {
+    case TK_CONSTANT:
+        n.exec = X_CONSTANT;
+        SetHandler(n, EvalConstant);
+        break;
+    case TK_FIXED_VARIABLE: {
+        const bool self_like = n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF;
+        if (n.selector == SELECT_LOCAL && n.slot >= 0) {
+            n.exec = X_LOCAL;
+            SetHandler(n, EvalLocal);
+        } else if (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT) {
+            n.exec = X_UNQUALIFIED;
+            SetHandler(n, EvalUnqualified);
+            n.num = reinterpret_cast<void (*)()>(NumUnqualified);
+        } else if (self_like && n.id >= 0 && n.id < BUILTIN_VARIABLE_LIMIT && ArgumentSlotOf(n.id) >= 0) {
+            n.slot = ArgumentSlotOf(n.id);
+            SetHandler(n, EvalArgument);
+            n.num = reinterpret_cast<void (*)()>(NumArgument);
+        } else if (self_like && n.id >= 0 && n.id < BuiltinVariableSlots()) {
+            SetHandler(n, EvalSelfBuiltin);
+        } else {
+            SetHandler(n, EvalVariable);
+        }
+        break;
+    }
+    case TK_VARIABLE: SetHandler(n, EvalVariable); break;
+    case TK_FUNCTION:
+        n.pure = 0;
+        SetHandler(n, CallFunction);
+        break;
+    case NODE_UNARY:
+        SetHandler(n, EvalUnary);
+        if (n.id == OP_SUB) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_SUB>);
+        if (n.id == OP_ADD) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_ADD>);
+        if (n.id == OP_NOT) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_NOT>);
+        break;
+    case NODE_BINARY:
+        n.fn = reinterpret_cast<void (*)()>(BinaryHandler(n.id));
+        n.num = reinterpret_cast<void (*)()>(NumBinaryHandler(n.id));
+        break;
+    default: SetHandler(n, EvalNotExpression); break;
+    }
+}
+
+void PrepareStatement(RToken& n)
+{
+    auto expr = [&](size_t i) { PrepareExpression(n.children[i]); };
+    auto stmt = [&](size_t i) { PrepareStatement(n.children[i]); };
+    switch (n.kind) {
+    case NODE_BLOCK:
+        for (size_t i = 0; i < n.children.size(); ++i) stmt(i);
+        SetHandler(n, n.children.size() == 1 ? ExecBlock1 : ExecBlock);
+        break;
+    case TK_FUNCTION:
+        for (size_t i = 0; i < n.children.size(); ++i) expr(i);
+        SetHandler(n, ExecCall);
+        break;
+    case TK_ASSIGN: {
+        expr(0);
+        expr(1);
+        const uint16_t t = n.children[0].exec;
+        if (t == X_LOCAL || t == X_UNQUALIFIED)
+            n.fn = reinterpret_cast<void (*)()>(AssignSimpleHandler(n.id));
+        else
+            SetHandler(n, Assign);
+        break;
+    }
+    case TK_IF:
+        expr(0);
+        for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
+        SetHandler(n, ExecIf);
+        break;
+    case TK_WHILE:
+        expr(0);
+        stmt(1);
+        SetHandler(n, ExecWhile);
+        break;
+    case TK_WITH:
+        expr(0);
+        stmt(1);
+        SetHandler(n, With);
+        break;
+    case TK_REPEAT:
+        expr(0);
+        stmt(1);
+        SetHandler(n, ExecRepeat);
+        break;
+    case TK_DO:
+        stmt(0);
+        expr(1);
+        SetHandler(n, ExecDo);
+        break;
+    case TK_FOR:
+        stmt(0);
+        expr(1);
+        stmt(2);
+        stmt(3);
+        SetHandler(n, ExecFor);
+        break;
+    case TK_SWITCH:
+        expr(0);
+        for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
+        SetHandler(n, Switch);
+        break;
+    case TK_CASE:
+        expr(0);
+        SetHandler(n, ExecCase);
+        break;
+    case TK_DEFAULT: SetHandler(n, ExecDefault); break;
+    case TK_RETURN:
+        expr(0);
+        SetHandler(n, ExecReturn);
+        break;
+    case TK_EXIT: SetHandler(n, ExecExit); break;
+    case TK_BREAK: SetHandler(n, ExecBreak); break;
+    case TK_CONTINUE: SetHandler(n, ExecContinue); break;
+    case TK_VAR: SetHandler(n, ExecNothing); break;
+    case TK_GLOBALVAR: SetHandler(n, ExecGlobalvar); break;
+    default: SetHandler(n, ExecEmpty); break;
     }
 }
 
@@ -656,38 +965,12 @@ constexpr int32_t kInlineSlots = 8;
 
 void PrepareForExecution(CCode& code)
 {
-    RToken& root = code.Root();
-    Prepare(root);
-    // Statements that are calls keep their call opcode for evaluation; mark
-    // the statement form on the nodes that sit in statement position.
-    struct Marker {
-        static void Statement(RToken& s)
-        {
-            if (s.kind == TK_FUNCTION) s.exec = S_CALL;
-            switch (s.kind) {
-            case NODE_BLOCK:
-                for (RToken& c : s.children) Statement(c);
-                break;
-            case TK_IF:
-                for (size_t i = 1; i < s.children.size(); ++i) Statement(s.children[i]);
-                break;
-            case TK_WHILE:
-            case TK_WITH:
-            case TK_REPEAT: Statement(s.children[1]); break;
-            case TK_DO: Statement(s.children[0]); break;
-            case TK_FOR:
-                Statement(s.children[0]);
-                Statement(s.children[2]);
-                Statement(s.children[3]);
-                break;
-            case TK_SWITCH:
-                for (size_t i = 1; i < s.children.size(); ++i) Statement(s.children[i]);
-                break;
-            default: break;
-            }
-        }
-    };
-    if (code.Kind() == CODE_PROGRAM) Marker::Statement(root);
+    if (code.Kind() == CODE_PROGRAM) {
+        RToken& root = code.Root();
+        if (root.kind == NODE_BLOCK) PrepareStatement(root);
+    } else {
+        PrepareExpression(code.Root());
+    }
 }
 
 bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
@@ -730,7 +1013,7 @@ bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
     const RToken& root = code.Root();
     if (code.Kind() == CODE_PROGRAM) {
         if (root.kind == NODE_BLOCK)
-            ok = Exec(root, c) != ST_ERROR;
+            ok = ExecBlock(root, c) != ST_ERROR;
         else if (root.kind != NODE_EMPTY_PROGRAM)
             ok = Fail(c, root.position, "This is not a program.");
     } else {

@@ -493,7 +493,7 @@ bool CCompiler::PostPass(RToken& node)
     case TK_VARIABLE: {
         RToken& sel = node.children[0];
         if (sel.kind != TK_CONSTANT) return true;
-        if (sel.value.IsReal() && (sel.value.real == SELECT_UNQUALIFIED || sel.value.real == SELECT_LOCAL)) {
+        if (sel.value.IsReal() && (sel.value.real == double(SELECT_UNQUALIFIED) || sel.value.real == double(SELECT_LOCAL))) {
             auto it = m_locals.find(node.id);
             if (it != m_locals.end()) {
                 sel.value.real = SELECT_LOCAL;

@@ -36,6 +36,8 @@ struct RToken {
     uint8_t pure = 1;    // no call anywhere below: evaluating it changes nothing
     uint8_t spare = 0;
     int32_t slot = -1;   // local variable slot
+    void (*fn)() = nullptr;   // the interpreter's handler for this node
+    void (*num)() = nullptr;  // its all-reals shortcut, or nullptr
     RValue value;
     std::vector<RToken> children;
 };

@@ -16,14 +16,6 @@ int64_t ToInt64(double r)
     return int64_t(n);
 }
 
-int32_t TruncToInt32(double q)
-{
-    double t = std::trunc(q);
-    if (t >= 2147483647.0) return INT32_MAX;
-    if (t <= -2147483648.0) return INT32_MIN;
-    return t != t ? 0 : int32_t(t);
-}
-
 int CompareStrings(const RString& a, const RString& b)
 {
     size_t n = std::min(a.size(), b.size());

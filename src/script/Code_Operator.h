@@ -34,3 +34,12 @@ inline int32_t RoundToInt32(double r)
     if (n <= -2147483648.0) return INT32_MIN;
     return int32_t(n);
 }
+
+// A quotient truncated toward zero into the 32-bit range (div and mod).
+inline int32_t TruncToInt32(double q)
+{
+    double t = std::trunc(q);
+    if (t >= 2147483647.0) return INT32_MAX;
+    if (t <= -2147483648.0) return INT32_MIN;
+    return t != t ? 0 : int32_t(t);
+}
