@@ -66,8 +66,7 @@ bool StatNative(std::string_view path, struct stat& st)
 std::string NativePath(std::string_view gamePath)
 {
     std::string_view p = gamePath;
-    if (p.size() >= 2 && p[1] == ':' &&
-        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+    if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
         p.remove_prefix(2);
 
     std::string out;
@@ -76,11 +75,9 @@ std::string NativePath(std::string_view gamePath)
     size_t i = 0;
     bool resolving = true;  // once a component is missing, nothing below it exists either
     while (i < p.size()) {
-        while (i < p.size() && IsSeparator(p[i]))
-            ++i;
+        while (i < p.size() && IsSeparator(p[i])) ++i;
         size_t start = i;
-        while (i < p.size() && !IsSeparator(p[i]))
-            ++i;
+        while (i < p.size() && !IsSeparator(p[i])) ++i;
         if (start == i) break;
         std::string_view part = p.substr(start, i - start);
         std::string name(part);
@@ -99,8 +96,7 @@ std::string NativePath(std::string_view gamePath)
         if (i < p.size()) out += '/';
     }
     // "a\b\" keeps naming the folder a/b; trailing separators carry no meaning here.
-    while (out.size() > 1 && out.back() == '/')
-        out.pop_back();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
 
@@ -209,8 +205,7 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& bytes)
     bytes.clear();
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -225,8 +220,7 @@ bool ReadFirstLine(std::string_view path, std::string& line)
     if (!f) return false;
     line.clear();
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r')
-        line += static_cast<char>(c);
+    while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') line += static_cast<char>(c);
     std::fclose(f);
     return true;
 }

@@ -47,8 +47,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     words.push_back(program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
+    for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -111,8 +110,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
     std::vector<std::string> words;
     size_t i = 0, n = line.size();
     while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i >= n) break;
         std::string word;
         bool quoted = false;

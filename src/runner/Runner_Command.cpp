@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Runner_Main.h"
+
 namespace {
 
 int CommandHelp(const std::vector<std::string>& args);
@@ -11,6 +13,8 @@ int CommandHelp(const std::vector<std::string>& args);
 // subsystems above the runner are appended at start-up through AddRunnerCommand.
 std::vector<RCommand> kCommands = {
     {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
+    {"run", "orvana run [options] GAME [game args...]", "play a game file (`orvana run --help`: options)",
+     CommandRun},
 };
 
 void PrintOverview()
@@ -61,6 +65,7 @@ int CommandError(const std::string& message)
 
 int RunnerMain(int argc, char** argv)
 {
+    if (int status; PlayOwnGameData(argc, argv, status)) return status;
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty() || words[0] == "--help" || words[0] == "-h") {
         PrintOverview();

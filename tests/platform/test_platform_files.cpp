@@ -12,7 +12,7 @@ namespace {
 
 // A fresh folder per test, removed afterwards.
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         root = fs::temp_directory_path() /
@@ -52,8 +52,7 @@ TEST(PlatformPath, SeparatorsAndDrivesWithoutLookup)
         {"./orvana_nowhere/../x", "./orvana_nowhere/../x"},
         {"/usr/include", "/usr/include"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NativePath(c.game), c.native) << c.game;
+    for (const Case& c : cases) EXPECT_EQ(NativePath(c.game), c.native) << c.game;
 }
 
 TEST_F(FilesTest, LookupIgnoresCaseOnlyWhereTheExactNameIsMissing)
@@ -67,11 +66,10 @@ TEST_F(FilesTest, LookupIgnoresCaseOnlyWhereTheExactNameIsMissing)
     } cases[] = {
         {R() + "\\data\\SUB\\file.txt", R() + "/Data/Sub/File.TXT"},
         {R() + "\\DATA\\new\\More.txt", R() + "/Data/new/More.txt"},  // missing part keeps its case
-        {R() + "\\both\\a.txt", R() + "/both/a.txt"},                  // exact name wins
+        {R() + "\\both\\a.txt", R() + "/both/a.txt"},                 // exact name wins
         {R() + "\\Both\\b.txt", R() + "/Both/b.txt"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NativePath(c.game), c.native) << c.game;
+    for (const Case& c : cases) EXPECT_EQ(NativePath(c.game), c.native) << c.game;
     EXPECT_TRUE(FileExists(R() + "\\DATA\\sub\\FILE.txt"));
     EXPECT_TRUE(FolderExists(R() + "/data/sub"));
     EXPECT_FALSE(FileExists(R() + "/data/sub"));

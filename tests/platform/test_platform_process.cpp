@@ -31,8 +31,7 @@ TEST(PlatformProcess, SplitCommandLineLikeAWindowsProgram)
         {"\"end\\\\\" x", {"end\\", "x"}},
         {"; rm -rf / $(x)", {";", "rm", "-rf", "/", "$(x)"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
 }
 
 TEST(PlatformProcess, RunProgramWaitsInItsFolderAndNeverUsesAShell)

@@ -1,0 +1,177 @@
+#include "runner/Runner_Main.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+#include "common/Game_Settings.h"
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Process.h"
+#include "runner/Game_File.h"
+#include "runner/Runner_DataFile.h"
+#include "runner/Runner_Progress.h"
+#include "runner/Runner_TempDir.h"
+#include "script/Code_Error.h"
+
+RRunOptions g_RunOptions;
+
+namespace {
+
+CGameData g_gameData;
+
+bool SetPriority()
+{
+    RaiseProcessPriority(g_Settings.priority);
+    return true;
+}
+
+bool ExtractIncludedFiles()
+{
+    LoadDataFiles(g_gameData.included_files);
+    ExportAllDataFiles();
+    return true;
+}
+
+// One stage of preparing a game. A stage whose subsystem is not part of this
+// build yet has no work; it still reports its progress, so the bar moves the
+// same way whichever stages exist.
+struct RPrepareStage {
+    int percent;  // -1: the stage reports no progress
+    const char* text;
+    bool (*work)();        // nullptr: not built yet, skipped
+    const char* failure;   // shown when work fails; nullptr: the work shows its own
+    void (*on_failure)();  // clean-up before giving up; nullptr: none
+};
+
+const RPrepareStage kPrepareStages[] = {
+    {-1, nullptr, SetPriority, nullptr, nullptr},
+    {50, "Extracting included files", ExtractIncludedFiles, nullptr, nullptr},
+    {55, "Preparing extension pacakges", nullptr, "Failed to prepare extension packages.", nullptr},
+    {60, "Preparing constants", nullptr, "Failed to define the constants.", nullptr},
+    {61, "Preparing triggers", nullptr, "Failed to prepare triggers.", nullptr},
+    {62, "Compiling scripts", nullptr, "Failed to compile the scripts.", nullptr},
+    {70, "Compiling time line actions", nullptr, "Failed to compile the actions in the time lines.", nullptr},
+    {72, "Compiling object actions", nullptr, "Failed to compile the actions in the objects.", nullptr},
+    // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
+    {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
+    // The display and device start-up shows its own messages; the sound engine
+    // has to be stopped before the program gives up.
+    {90, "Preparing graphics", nullptr, nullptr, nullptr},
+    // Installs the game window's keyboard and mouse handlers.
+    {-1, nullptr, nullptr, nullptr, nullptr},
+};
+
+// What a run releases after the game, in this order. Steps whose subsystem is
+// not part of this build yet have nothing to release.
+struct RFinishStep {
+    void (*work)();
+};
+
+const RFinishStep kFinishSteps[] = {
+    {nullptr},  // release the 3D device and its object
+    {nullptr},  // stop the sound engine and free its players
+    {RemoveAllDataFiles},
+};
+
+// Until the world exists a prepared game has nothing to play; saying so keeps
+// `run` honest about how far it got.
+void RunTheGame()
+{
+    std::printf("Game loaded and prepared; there is no world to run it yet.\n");
+    std::fflush(stdout);
+}
+
+void ShowAll(const std::vector<std::string>& messages)
+{
+    for (const std::string& m : messages) ShowPlainMessage(m);
+}
+
+// Load-and-run: `load` reads the game data into g_gameData and reports its
+// own messages in `errors`.
+bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
+{
+    std::vector<std::string> errors;
+    try {
+        if (!load(errors)) {
+            CloseProgress();
+            ShowAll(errors);
+            return false;
+        }
+    } catch (...) {
+        CloseProgress();
+        ShowPlainMessage("Failed to load the game data. File seems corrupted.");
+        return false;
+    }
+    g_Settings = g_gameData.settings;
+    try {
+        if (!Prepare()) return false;
+        // The debug window does not exist yet, so a game started for debugging
+        // runs like any other and ends the program when it ends.
+        RunTheGame();
+    } catch (...) {
+        CloseProgress();
+        ShowPlainMessage("Unexpected error occured when running the game.");
+        return false;
+    }
+    return true;
+}
+
+int Run(const RRunOptions& options, const std::function<bool(std::vector<std::string>&)>& load)
+{
+    g_RunOptions = options;
+    SetDialogCaption(FileStem(options.game_path));
+    SetDialogsHeadless(options.headless);
+    SetVirtualClock(options.fast);
+    SetErrorsToStandardOutput(options.log);
+    ResetErrorState();
+
+    MakeTempDir(FolderOf(options.game_path));
+    bool ok = LoadAndRun(load);
+    if (ok) Finish();
+    DeleteTempDir();
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+CGameData& GameData()
+{
+    return g_gameData;
+}
+
+bool Prepare()
+{
+    for (const RPrepareStage& stage : kPrepareStages) {
+        if (stage.percent >= 0) SetProgress(stage.percent, stage.text);
+        if (!stage.work || stage.work()) continue;
+        if (stage.on_failure) stage.on_failure();
+        CloseProgress();
+        if (stage.failure) ShowPlainMessage(stage.failure);
+        return false;
+    }
+    SetProgress(100, "Ready");
+    CloseProgress();
+    return true;
+}
+
+void Finish()
+{
+    for (const RFinishStep& step : kFinishSteps)
+        if (step.work) step.work();
+}
+
+int RunGame(const RRunOptions& options)
+{
+    return Run(options, [&](std::vector<std::string>& errors) {
+        return LoadGameFile(options.game_path, EGameImage::Named, g_gameData, errors, SetProgress);
+    });
+}
+
+int RunOwnGame(const RRunOptions& options, CStream& image, int64_t marker)
+{
+    return Run(options, [&](std::vector<std::string>& errors) {
+        return ReadGameData(image, marker, g_gameData, errors, SetProgress);
+    });
+}

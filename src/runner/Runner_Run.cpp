@@ -1,0 +1,168 @@
+// `orvana run` (the tool face playing a game file) and the game face (this
+// program playing the game data appended to its own image).
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/Support_Stream.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Process.h"
+#include "runner/Game_File.h"
+#include "runner/Runner_Command.h"
+#include "runner/Runner_Main.h"
+
+namespace {
+
+const char kRunHelp[] =
+    "usage: orvana run [options] GAME [game arguments...]\n"
+    "\n"
+    "Plays the game in GAME: a game executable made by the Orvana tool, or one made by\n"
+    "`orvana pack`. Everything after GAME is handed to the game (parameter_count,\n"
+    "parameter_string); options go before GAME, and `--` ends them.\n"
+    "\n"
+    "options:\n"
+    "  --headless          no display server: draw off screen, play no sound, open no window\n"
+    "  --steps N           end the game after N steps\n"
+    "  --fast              virtual clock: never wait; every step advances time by exactly\n"
+    "                      one step period, so runs repeat exactly\n"
+    "  --seed N            seed the random generator with N instead of the clock\n"
+    "  --log               also print debug messages and error texts on standard output\n"
+    "  --help              show this text\n"
+    "\n"
+    "not available yet: --record FILE, --replay FILE, --screenshot STEP:FILE.png\n";
+
+// Options that name a subsystem this build does not have yet.
+const char* const kNotYetOptions[] = {"--record", "--replay", "--screenshot"};
+
+bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// Parses `[options] GAME [game args...]`; on a problem returns false with the
+// one-line message in `error`. `help` is set for --help.
+bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options, bool& help,
+                     std::string& error)
+{
+    help = false;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        std::string word = args[i];
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        if (word.size() < 2 || word[0] != '-') break;
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = word.substr(eq + 1);
+            word = word.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&](const char* what) {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                error = "option " + word + " needs " + what;
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() {
+            if (inlineValue) error = "option " + word + " takes no value";
+            return !inlineValue;
+        };
+        long long number = 0;
+        if (word == "--help" || word == "-h") {
+            help = true;
+            return true;
+        } else if (word == "--headless") {
+            if (!noValue()) return false;
+            options.headless = true;
+        } else if (word == "--fast") {
+            if (!noValue()) return false;
+            options.fast = true;
+        } else if (word == "--log") {
+            if (!noValue()) return false;
+            options.log = true;
+        } else if (word == "--steps") {
+            if (!takeValue("a number of steps")) return false;
+            if (!ParseInteger(value, 0, INT64_MAX, number)) {
+                error = "--steps needs a whole number of 0 or more, not '" + value + "'";
+                return false;
+            }
+            options.steps = number;
+        } else if (word == "--seed") {
+            if (!takeValue("a seed")) return false;
+            if (!ParseInteger(value, INT32_MIN, UINT32_MAX, number)) {
+                error = "--seed needs a whole number between -2147483648 and 4294967295, not '" + value + "'";
+                return false;
+            }
+            options.seed = static_cast<uint32_t>(number);
+        } else {
+            for (const char* later : kNotYetOptions)
+                if (word == later) {
+                    error = word + " is not available yet in this build";
+                    return false;
+                }
+            error = "unknown option '" + args[i] + "' (see `orvana run --help`)";
+            return false;
+        }
+    }
+    if (i >= args.size()) {
+        error = "no game file given (usage: orvana run [options] GAME [game arguments...])";
+        return false;
+    }
+    options.game_path = args[i];
+    options.parameters.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return true;
+}
+
+}  // namespace
+
+int CommandRun(const std::vector<std::string>& args)
+{
+    RRunOptions options;
+    bool help = false;
+    std::string error;
+    if (!ParseRunOptions(args, options, help, error)) return CommandError(error);
+    if (help) {
+        std::fputs(kRunHelp, stdout);
+        return 0;
+    }
+    if (FolderExists(options.game_path))
+        return CommandError("'" + options.game_path + "' is a folder, not a game file");
+    if (!FileExists(options.game_path))
+        return CommandError("game file '" + options.game_path + "' does not exist");
+    // The reader takes the path as this system names it.
+    options.game_path = NativePath(options.game_path);
+    return RunGame(options);
+}
+
+bool PlayOwnGameData(int argc, char** argv, int& status)
+{
+    std::string self = OwnExecutablePath();
+    if (self.empty()) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(self, bytes)) return false;
+    CStream image(std::move(bytes));
+    int64_t marker = FindGameData(image, FirstProbe(image, EGameImage::Own));
+    if (marker < 0) return false;
+
+    RRunOptions options;
+    options.game_face = true;
+    options.game_path = self;
+    // The game takes no options: every word is the game's, its own name first.
+    options.parameters.assign(argv, argv + argc);
+    if (options.parameters.empty()) options.parameters.push_back(self);
+    status = RunOwnGame(options, image, marker);
+    return true;
+}

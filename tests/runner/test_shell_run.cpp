@@ -1,0 +1,220 @@
+// `orvana run` and the game face, end to end through the orvana program.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/Support_Stream.h"
+#include "runner/Game_Data.h"
+#include "runner/Game_File.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string& word)
+{
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct RRunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class ShellRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / (std::string("orvana_shellrun_") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "tmpbase");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // Runs a program in root/work without a display, so messages go to standard error.
+    RRunResult Run(const std::vector<std::string>& words)
+    {
+        std::string cmd = "cd " + Quote((root / "work").string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY";
+        for (const std::string& w : words) cmd += " " + Quote(w);
+        cmd += " >" + Quote((root / "out.txt").string()) + " 2>" + Quote((root / "err.txt").string()) +
+               " </dev/null";
+        int raw = std::system(cmd.c_str());
+        RRunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadText(root / "out.txt");
+        r.err = ReadText(root / "err.txt");
+        return r;
+    }
+    RRunResult RunTool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), ORVANA_BINARY);
+        return Run(args);
+    }
+
+    // A game with two included files for the working folder and one for the
+    // temporary folder, its temporary folder made under root/tmpbase.
+    static CGameData SmallGame()
+    {
+        CGameData data;
+        data.game_id = 4242;
+        data.room_order = {0};
+        auto add = [&](const std::string& name, int mode, bool removeAtEnd) {
+            RIncludedFile f;
+            f.file_name = name;
+            f.has_data = f.stored = true;
+            f.contents = {'h', 'i'};
+            f.export_mode = mode;
+            f.remove_at_end = removeAtEnd;
+            data.included_files.push_back(f);
+        };
+        add("gone.txt", 2, true);
+        add("kept.txt", 2, false);
+        add("intemp.txt", 1, true);
+        return data;
+    }
+    fs::path WriteGame(const CGameData& data, const std::string& name = "game.exe")
+    {
+        fs::path out = root / "games" / name;
+        fs::create_directories(out.parent_path());
+        std::string error;
+        EXPECT_TRUE(WriteGameFile(data, ORVANA_BINARY, out.string(), error)) << error;
+        std::ofstream(out.parent_path() / "tempdir.txt") << (root / "tmpbase").string() << "\n";
+        return out;
+    }
+    bool TempFoldersLeft() const { return !fs::is_empty(root / "tmpbase"); }
+
+    fs::path root;
+};
+
+TEST_F(ShellRunTest, AGoodGameLoadsPreparesAndCleansUp)
+{
+    fs::path game = WriteGame(SmallGame());
+    RRunResult r = RunTool({"run", "--headless", "--fast", "--steps", "10", "--seed=3", "--log",
+                            game.string(), "--steps", "not-an-option-of-ours"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Game loaded and prepared"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(root / "work" / "gone.txt"));
+    EXPECT_EQ(ReadText(root / "work" / "kept.txt"), "hi");
+    EXPECT_FALSE(TempFoldersLeft());
+}
+
+TEST_F(ShellRunTest, AGameFileRunsByItselfWithEveryArgumentForTheGame)
+{
+    fs::path game = WriteGame(SmallGame());
+    RRunResult r = Run({game.string(), "--bogus", "run", "--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Game loaded and prepared"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadText(root / "work" / "kept.txt"), "hi");
+    EXPECT_FALSE(TempFoldersLeft());
+}
+
+TEST_F(ShellRunTest, BadGameFilesShowTheirMessageAndExitNonZero)
+{
+    CStream good;
+    ASSERT_TRUE(good.LoadFromFile(WriteGame(SmallGame()).string()));
+    int64_t marker = FindGameData(good, FirstProbe(good, EGameImage::Own));
+    ASSERT_GT(marker, 0);
+
+    CStream wrongVersion(good.Bytes());
+    wrongVersion.Seek(static_cast<size_t>(marker) + 4);
+    wrongVersion.WriteInteger(799);
+    ASSERT_TRUE(wrongVersion.SaveToFile((root / "games" / "wrong.exe").string()));
+
+    CStream cut(std::vector<uint8_t>(good.Bytes().begin(), good.Bytes().begin() + marker + 12));
+    ASSERT_TRUE(cut.SaveToFile((root / "games" / "cut.exe").string()));
+
+    std::ofstream(root / "games" / "junk.exe") << std::string(5000, 'j');
+
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"wrong.exe", "Error: Wrong version number.\n"},
+        {"cut.exe", "Failed to load the game data. File seems corrupted.\n"},
+        {"junk.exe", "Error: Not a valid game file.\n"},
+    };
+    for (const Case& c : cases) {
+        RRunResult r = RunTool({"run", "--headless", (root / "games" / c.file).string()});
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err, c.message) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_FALSE(TempFoldersLeft()) << c.file;
+    }
+
+    // The same through the game face: the data is in the program's own image.
+    fs::permissions(root / "games" / "wrong.exe", fs::perms::owner_all);
+    RRunResult r = Run({(root / "games" / "wrong.exe").string(), "arg"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error: Wrong version number.\n");
+    EXPECT_FALSE(TempFoldersLeft());
+}
+
+TEST_F(ShellRunTest, OptionProblemsGiveOneLineAndANonZeroExit)
+{
+    fs::path game = WriteGame(SmallGame());
+    const std::string g = game.string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;  // what the line must name
+    } cases[] = {
+        {{"run"}, "no game file given"},
+        {{"run", "--headless"}, "no game file given"},
+        {{"run", "--bogus", g}, "unknown option '--bogus'"},
+        {{"run", "-x", g}, "unknown option '-x'"},
+        {{"run", "--steps"}, "--steps needs a number of steps"},
+        {{"run", "--steps", "ten", g}, "--steps needs a whole number of 0 or more, not 'ten'"},
+        {{"run", "--steps", "-1", g}, "not '-1'"},
+        {{"run", "--steps=", g}, "not ''"},
+        {{"run", "--seed", "1.5", g}, "--seed needs a whole number"},
+        {{"run", "--seed", "99999999999", g}, "not '99999999999'"},
+        {{"run", "--headless=yes", g}, "--headless takes no value"},
+        {{"run", "--record", "in.rec", g}, "--record is not available yet"},
+        {{"run", "--replay", "in.rec", g}, "--replay is not available yet"},
+        {{"run", "--screenshot", "5:shot.png", g}, "--screenshot is not available yet"},
+        {{"run", (root / "nothing.exe").string()}, "does not exist"},
+        {{"run", (root / "games").string()}, "is a folder, not a game file"},
+    };
+    for (const Case& c : cases) {
+        RRunResult r = RunTool(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << shown << "-> " << r.err;
+        EXPECT_EQ(r.err.rfind("orvana: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // exactly one line
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(TempFoldersLeft());
+    EXPECT_FALSE(fs::exists(root / "work" / "kept.txt"));  // no game was started
+}
+
+TEST_F(ShellRunTest, HelpExplainsEveryOption)
+{
+    RRunResult r = RunTool({"run", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--steps N", "--fast", "--seed N", "--log", "--help", "--record",
+                               "--replay", "--screenshot"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
