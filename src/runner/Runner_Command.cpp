@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Runner_Eval.h"
 #include "runner/Runner_Main.h"
 
 namespace {
@@ -15,6 +16,8 @@ std::vector<RCommand> kCommands = {
     {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
     {"run", "orvana run [options] GAME [game args...]", "play a game file (`orvana run --help`: options)",
      CommandRun},
+    {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]...",
+     "run script code in an empty game and print what it shows", CommandEval},
 };
 
 void PrintOverview()
