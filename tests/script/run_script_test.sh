@@ -3,16 +3,21 @@
 #   - standard output with the file's `// expect: TEXT` lines, in order, and
 #   - the non-empty lines of standard error with its `// expect error: TEXT` lines, in order;
 # a file with expected errors must make eval exit non-zero, one without must exit 0.
+# A `// eval args: ARGS` line adds options (such as `--script NAME=FILE`); they and
+# the program run from the test file's folder.
 set -u
-orvana=$1
+orvana=$(realpath "$1")
 file=$2
+cd "$(dirname "$file")" || exit 1
+file=$(basename "$file")
+read -r -a extra_args <<<"$(sed -n 's/.*\/\/ eval args: \?//p' "$file" | tr '\n' ' ')"
 
 expected_out=$(sed -n 's/.*\/\/ expect: \?//p' "$file")
 expected_err=$(sed -n 's/.*\/\/ expect error: \?//p' "$file")
 
 out_file=$(mktemp); err_file=$(mktemp)
 trap 'rm -f "$out_file" "$err_file"' EXIT
-"$orvana" eval -f "$file" >"$out_file" 2>"$err_file"
+"$orvana" eval -f "$file" "${extra_args[@]}" >"$out_file" 2>"$err_file"
 status=$?
 actual_out=$(cat "$out_file")
 actual_err=$(tr -d '\r' <"$err_file" | sed '/^[[:space:]]*$/d')
