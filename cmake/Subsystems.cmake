@@ -14,22 +14,34 @@ function(orvana_subsystem name)
   endif()
 endfunction()
 
-# One GoogleTest program per subsystem: tests/NAME/*.cpp -> test_NAME,
-# its cases named NAME.Suite.Case in CTest.
+# One GoogleTest program per test folder: tests/NAME/*.cpp -> test_NAME, its
+# cases named NAME.Suite.Case in CTest. A folder tests/NAME_PART/ (several
+# helpers testing one subsystem) makes test_NAME_PART, also against orvana_NAME.
+function(orvana_test_program folder library)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(sources)
+    add_executable(test_${folder} ${sources})
+    target_link_libraries(test_${folder} PRIVATE orvana_${library} GTest::gtest_main GTest::gmock)
+    target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(test_${folder} PRIVATE
+      ORVANA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${folder}/data"
+      ORVANA_BINARY="$<TARGET_FILE:orvana>")
+    add_dependencies(test_${folder} orvana)
+    gtest_discover_tests(test_${folder} TEST_PREFIX "${folder}." DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "unit;${library}")
+  endif()
+endfunction()
+
 function(orvana_unit_tests)
   foreach(name ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
-    if(sources)
-      add_executable(test_${name} ${sources})
-      target_link_libraries(test_${name} PRIVATE orvana_${name} GTest::gtest_main GTest::gmock)
-      target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-      target_compile_definitions(test_${name} PRIVATE
-        ORVANA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"
-        ORVANA_BINARY="$<TARGET_FILE:orvana>")
-      add_dependencies(test_${name} orvana)
-      gtest_discover_tests(test_${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "unit;${name}")
-    endif()
+    orvana_test_program(${name} ${name})
+    file(GLOB parts LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}_*)
+    foreach(part ${parts})
+      if(IS_DIRECTORY ${part})
+        get_filename_component(folder ${part} NAME)
+        orvana_test_program(${folder} ${name})
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
