@@ -597,7 +597,11 @@ int32_t Switch(const RToken& n, RContext& c)
         if (s.kind == TK_DEFAULT) break;
         if (s.kind == TK_CASE) {
             RValue tmp;
+            // A label that fails to evaluate leaves its text recorded but does
+            // not count as the execution's first error, so a later one is shown.
+            const bool had_error = ErrorFlag();
             const RValue* label = Eval(s.children[0], c, tmp);
+            if (!label && !had_error) ClearErrorFlag();
             if (label && LabelMatches(value, *label)) break;
         }
     }
@@ -630,7 +634,7 @@ int32_t With(const RToken& n, RContext& c)
     const RValue* v = Eval(n.children[0], c, tmp);
     if (!v) return ST_ERROR;
     if (!v->IsReal()) {
-        Fail(c, n.children[0].position, "Object id expected");
+        Fail(c, n.position, "Object id expected");
         return ST_ERROR;
     }
     const int32_t selector = RoundToInt32(v->real);
