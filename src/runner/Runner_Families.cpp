@@ -1,6 +1,8 @@
 #include "runner/Runner_Families.h"
 
 #include "script/Function_Code.h"
+#include "script/Function_Game.h"
+#include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 #include "script/Variable_BuiltIn.h"
@@ -13,6 +15,8 @@ void RegisterAllFunctions()
     done = true;
     RegisterScriptVariables();
     RegisterCodeFunctions();
+    RegisterGameFunctions();
     RegisterMathFunctions();
     RegisterStringFunctions();
+    RegisterDataStructureFunctions();
 }
