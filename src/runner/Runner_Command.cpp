@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Runner_Eval.h"
+#include "runner/Runner_Info.h"
 #include "runner/Runner_Main.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::vector<RCommand> kCommands = {
      CommandRun},
     {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]...",
      "run script code in an empty game and print what it shows", CommandEval},
+    {"info", "orvana info GAME", "list what a game file holds, section by section", CommandInfo},
 };
 
 void PrintOverview()
