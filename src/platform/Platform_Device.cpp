@@ -1,0 +1,667 @@
+#include "platform/Platform_Device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/Platform_Window.h"
+
+namespace {
+
+// Positions arrive in the row-vector convention; GLSL reads the row-major
+// arrays as the transposed matrices, so `M * v` computes v × M. The y flip
+// stores rows top first, the pixel shift puts pixel centres on whole
+// coordinates, and depth 0..1 becomes OpenGL's -1..1.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_world_view;
+uniform mat4 u_projection;
+uniform vec2 u_pixel;
+out vec4 v_colour;
+out vec2 v_uv;
+out float v_depth;
+void main() {
+    vec4 eye = u_world_view * vec4(a_position, 1.0);
+    vec4 p = u_projection * eye;
+    p.y = -p.y;
+    p.xy += u_pixel * p.w;
+    p.z = p.z * 2.0 - p.w;
+    gl_Position = p;
+    v_colour = a_colour.bgra;
+    v_uv = a_uv;
+    v_depth = eye.z;
+}
+)";
+
+// Stage 0 of the fixed pipeline: texture × diffuse (or the texture alone); a
+// missing texture reads as opaque white. Then the alpha test and linear fog.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+in float v_depth;
+uniform sampler2D u_texture;
+uniform bool u_textured;
+uniform bool u_modulate;
+uniform bool u_alpha_test;
+uniform float u_alpha_ref;
+uniform bool u_fog;
+uniform vec3 u_fog_colour;
+uniform vec2 u_fog_range;
+out vec4 o_colour;
+void main() {
+    vec4 t = u_textured ? texture(u_texture, v_uv) : vec4(1.0);
+    vec4 c = u_modulate ? t * v_colour : t;
+    if (u_alpha_test && floor(c.a * 255.0 + 0.5) <= u_alpha_ref) discard;
+    if (u_fog) {
+        float f = clamp((u_fog_range.y - v_depth) / max(u_fog_range.y - u_fog_range.x, 1e-6), 0.0, 1.0);
+        c.rgb = mix(u_fog_colour, c.rgb, f);
+    }
+    o_colour = c;
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* source, std::string* error)
+{
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLenum BlendFactor(int32_t factor, bool source)
+{
+    switch (factor) {
+        case kBlendZero:
+            return GL_ZERO;
+        case kBlendOne:
+            return GL_ONE;
+        case kBlendSrcColour:
+            return GL_SRC_COLOR;
+        case kBlendInvSrcColour:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case kBlendSrcAlpha:
+            return GL_SRC_ALPHA;
+        case kBlendInvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlendDestAlpha:
+            return GL_DST_ALPHA;
+        case kBlendInvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case kBlendDestColour:
+            return GL_DST_COLOR;
+        case kBlendInvDestColour:
+            return GL_ONE_MINUS_DST_COLOR;
+        case kBlendSrcAlphaSat:
+            return GL_SRC_ALPHA_SATURATE;
+        default:
+            return source ? GL_ONE : GL_ZERO;  // the device's own defaults for an unknown factor
+    }
+}
+
+void ColourComponents(uint32_t argb, float out[4])
+{
+    out[0] = float(argb >> 16 & 0xFF) / 255.0f;
+    out[1] = float(argb >> 8 & 0xFF) / 255.0f;
+    out[2] = float(argb & 0xFF) / 255.0f;
+    out[3] = float(argb >> 24) / 255.0f;
+}
+
+}  // namespace
+
+TPlatformDevice::~TPlatformDevice()
+{
+    Release();
+}
+
+bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t area_h, bool vsync,
+                             std::string* error)
+{
+    Release();
+    if (!window.Exists()) {
+        if (error) *error = "no window for the device";
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window.Handle());
+    if (!context) {
+        if (error) *error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    m_context = context;
+    m_window = &window;
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is not available: " + Renderer();
+        Release();
+        return false;
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_max_texture);
+
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        Release();
+        return false;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "shader program does not link";
+        Release();
+        return false;
+    }
+    glUseProgram(m_program);
+    auto where = [this](const char* name) { return glGetUniformLocation(m_program, name); };
+    m_uniforms = {where("u_world_view"), where("u_projection"), where("u_pixel"),     where("u_textured"),
+                  where("u_modulate"),   where("u_alpha_test"), where("u_alpha_ref"), where("u_fog"),
+                  where("u_fog_colour"), where("u_fog_range")};
+    glUniform1i(where("u_texture"), 0);
+
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RVertex),
+                          reinterpret_cast<void*>(offsetof(RVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RVertex),
+                          reinterpret_cast<void*>(offsetof(RVertex, colour)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex),
+                          reinterpret_cast<void*>(offsetof(RVertex, u)));
+    glGenSamplers(1, &m_sampler);
+    glBindSampler(0, m_sampler);
+
+    // The back buffer is as large as the screen (or the area, when that is larger),
+    // without an alpha channel, like a display-format buffer.
+    m_back_w = std::min(std::max({TPlatformWindow::ScreenWidth(), area_w, 1}), m_max_texture);
+    m_back_h = std::min(std::max({TPlatformWindow::ScreenHeight(), area_h, 1}), m_max_texture);
+    glGenFramebuffers(1, &m_back_fbo);
+    glGenRenderbuffers(1, &m_back_colour);
+    glGenRenderbuffers(1, &m_back_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_back_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, m_back_w, m_back_h);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_back_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_back_w, m_back_h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_back_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_back_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_back_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "cannot create the back buffer";
+        Release();
+        return false;
+    }
+    m_target = 0;
+    SetVSync(vsync);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glEnable(GL_BLEND);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    SetAreaSize(area_w, area_h);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyAllStates();
+    return true;
+}
+
+void TPlatformDevice::Release()
+{
+    if (!m_context) return;
+    SDL_GL_MakeCurrent(m_window->Handle(), static_cast<SDL_GLContext>(m_context));
+    for (auto& [id, t] : m_textures) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &id);
+    }
+    m_textures.clear();
+    if (m_back_fbo) glDeleteFramebuffers(1, &m_back_fbo);
+    if (m_back_colour) glDeleteRenderbuffers(1, &m_back_colour);
+    if (m_back_depth) glDeleteRenderbuffers(1, &m_back_depth);
+    if (m_sampler) glDeleteSamplers(1, &m_sampler);
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_program) glDeleteProgram(m_program);
+    m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_program = 0;
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    m_context = nullptr;
+    m_window = nullptr;
+    m_batch.clear();
+    m_batch_mode = 0;
+    m_target = m_bound_texture = 0;
+}
+
+std::string TPlatformDevice::Renderer() const
+{
+    if (!m_context) return "";
+    auto text = [](GLenum what) {
+        const GLubyte* s = glGetString(what);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION);
+}
+
+void TPlatformDevice::SetAreaSize(int32_t w, int32_t h)
+{
+    m_area_w = std::clamp(w, 1, std::max(m_back_w, 1));
+    m_area_h = std::clamp(h, 1, std::max(m_back_h, 1));
+    if (m_target == 0) SetViewport(0, 0, m_area_w, m_area_h);
+}
+
+void TPlatformDevice::SetVSync(bool on)
+{
+    if (m_context) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void TPlatformDevice::SetStates(const RRenderStates& states)
+{
+    m_states = states;
+    ApplyAllStates();
+}
+
+void TPlatformDevice::ApplyAllStates()
+{
+    if (!m_context) return;
+    Flush();
+    if (m_states.culling)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    ApplyBlend();
+    if (m_states.depth_test)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    ApplySampler();
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::ApplyBlend()
+{
+    glBlendFunc(BlendFactor(m_states.src_blend, true), BlendFactor(m_states.dest_blend, false));
+}
+
+void TPlatformDevice::ApplySampler()
+{
+    GLint filter = m_states.interpolation ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = m_states.texture_repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void TPlatformDevice::SetCulling(bool on)
+{
+    m_states.culling = on;
+    ApplyAllStates();
+}
+
+void TPlatformDevice::SetBlendFactors(int32_t src, int32_t dest)
+{
+    m_states.src_blend = src;
+    m_states.dest_blend = dest;
+    if (!m_context) return;
+    Flush();
+    ApplyBlend();
+}
+
+void TPlatformDevice::SetDepthTest(bool on)
+{
+    m_states.depth_test = on;
+    ApplyAllStates();
+}
+
+void TPlatformDevice::SetAlphaTest(bool on, int32_t ref)
+{
+    m_states.alpha_test = on;
+    m_states.alpha_ref = ref;
+    Flush();
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::SetFog(bool on, uint32_t colour, float start, float end)
+{
+    m_states.fog = on;
+    m_states.fog_colour = colour;
+    m_states.fog_start = start;
+    m_states.fog_end = end;
+    Flush();
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::SetInterpolation(bool on)
+{
+    m_states.interpolation = on;
+    if (!m_context) return;
+    Flush();
+    ApplySampler();
+}
+
+void TPlatformDevice::SetTextureBlending(bool modulate)
+{
+    m_states.texture_modulate = modulate;
+    Flush();
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::SetTextureRepeat(bool on)
+{
+    m_states.texture_repeat = on;
+    if (!m_context) return;
+    Flush();
+    ApplySampler();
+}
+
+void TPlatformDevice::ApplyTextureAddress(bool repeat)
+{
+    if (!m_context) return;
+    Flush();
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void TPlatformDevice::SetTransform(ETransform which, const RMatrix& matrix)
+{
+    Flush();
+    m_transforms[int(which)] = matrix;
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    Flush();
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = std::max(w, 1);
+    m_viewport[3] = std::max(h, 1);
+    if (m_context) glViewport(x, y, m_viewport[2], m_viewport[3]);
+    m_uniforms_dirty = true;
+}
+
+void TPlatformDevice::Clear(uint32_t argb, bool colour, bool depth)
+{
+    if (!m_context) return;
+    Flush();
+    float c[4];
+    ColourComponents(argb, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    glDepthMask(GL_TRUE);
+    glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+int32_t TPlatformDevice::TextureSide(int32_t size)
+{
+    int32_t side = 1;
+    while (side < size && side < (1 << 30)) side <<= 1;
+    return side;
+}
+
+uint32_t TPlatformDevice::CreateTexture(int32_t w, int32_t h, bool render_target)
+{
+    if (!m_context || w < 1 || h < 1 || w > m_max_texture || h > m_max_texture) return 0;
+    Flush();
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    RTexture t{w, h, 0};
+    bool ok = glGetError() == GL_NO_ERROR;
+    if (ok && render_target) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        int32_t tw, th;
+        uint32_t current = 0;
+        TargetSize(m_target, tw, th, current);
+        glBindFramebuffer(GL_FRAMEBUFFER, current);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_bound_texture);
+    if (!ok) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &id);
+        return 0;
+    }
+    m_textures[id] = t;
+    return id;
+}
+
+bool TPlatformDevice::FillTexture(uint32_t texture, int32_t x, int32_t y, int32_t w, int32_t h,
+                                  const uint32_t* pixels)
+{
+    auto it = m_textures.find(texture);
+    if (!m_context || it == m_textures.end() || !pixels || w < 1 || h < 1 || x < 0 || y < 0 ||
+        x + int64_t(w) > it->second.w || y + int64_t(h) > it->second.h)
+        return false;
+    Flush();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, m_bound_texture);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void TPlatformDevice::FreeTexture(uint32_t texture)
+{
+    auto it = m_textures.find(texture);
+    if (!m_context || it == m_textures.end()) return;
+    Flush();
+    if (m_target == texture) SetRenderTarget(0);
+    if (m_bound_texture == texture) BindTexture(0);
+    if (it->second.framebuffer) glDeleteFramebuffers(1, &it->second.framebuffer);
+    glDeleteTextures(1, &texture);
+    m_textures.erase(it);
+}
+
+void TPlatformDevice::BindTexture(uint32_t texture)
+{
+    if (!m_textures.count(texture)) texture = 0;
+    if (texture == m_bound_texture) return;
+    Flush();
+    m_bound_texture = texture;
+    if (m_context) glBindTexture(GL_TEXTURE_2D, texture);
+    m_uniforms_dirty = true;
+}
+
+bool TPlatformDevice::TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const
+{
+    if (target == 0) {
+        w = m_back_w;
+        h = m_back_h;
+        framebuffer = m_back_fbo;
+        return true;
+    }
+    auto it = m_textures.find(target);
+    if (it == m_textures.end() || !it->second.framebuffer) return false;
+    w = it->second.w;
+    h = it->second.h;
+    framebuffer = it->second.framebuffer;
+    return true;
+}
+
+bool TPlatformDevice::SetRenderTarget(uint32_t texture)
+{
+    int32_t w, h;
+    uint32_t framebuffer;
+    if (!m_context || !TargetSize(texture, w, h, framebuffer)) return false;
+    Flush();
+    m_target = texture;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (texture == 0)
+        SetViewport(0, 0, m_area_w, m_area_h);
+    else
+        SetViewport(0, 0, w, h);
+    return true;
+}
+
+bool TPlatformDevice::ReadPixels(uint32_t target, int32_t x, int32_t y, int32_t w, int32_t h,
+                                 RPixelImage& out)
+{
+    out = {};
+    int32_t tw, th;
+    uint32_t framebuffer;
+    if (!m_context || !TargetSize(target, tw, th, framebuffer)) return false;
+    if (target == 0) tw = m_area_w, th = m_area_h;
+    int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int64_t x1 = std::min<int64_t>(int64_t(x) + w, tw), y1 = std::min<int64_t>(int64_t(y) + h, th);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    Flush();
+    out.width = int32_t(x1 - x0);
+    out.height = int32_t(y1 - y0);
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(int(x0), int(y0), out.width, out.height, GL_BGRA, GL_UNSIGNED_BYTE, out.pixels.data());
+    uint32_t current = 0;
+    TargetSize(m_target, tw, th, current);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, current);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool TPlatformDevice::CopyRect(uint32_t dest, int32_t x, int32_t y, uint32_t source, int32_t sx, int32_t sy,
+                               int32_t w, int32_t h)
+{
+    int32_t dw, dh, sw, shh;
+    uint32_t dest_fb, source_fb;
+    if (!m_context || !TargetSize(dest, dw, dh, dest_fb) || !TargetSize(source, sw, shh, source_fb))
+        return false;
+    if (x < 0 || y < 0 || sx < 0 || sy < 0 || w < 1 || h < 1 || int64_t(x) + w > dw || int64_t(y) + h > dh ||
+        int64_t(sx) + w > sw || int64_t(sy) + h > shh)
+        return false;
+    Flush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source_fb);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest_fb);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    uint32_t current = 0;
+    TargetSize(m_target, dw, dh, current);
+    glBindFramebuffer(GL_FRAMEBUFFER, current);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void TPlatformDevice::SetMode(uint32_t gl_mode)
+{
+    if (m_batch_mode != gl_mode) Flush();
+    m_batch_mode = gl_mode;
+}
+
+void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* v)
+{
+    if (!m_context || count < 1 || !v) return;
+    switch (kind) {
+        case EPrimitive::PointList:
+            SetMode(GL_POINTS);
+            m_batch.insert(m_batch.end(), v, v + count);
+            break;
+        case EPrimitive::LineList:
+            SetMode(GL_LINES);
+            m_batch.insert(m_batch.end(), v, v + 2 * count);
+            break;
+        case EPrimitive::LineStrip:
+            SetMode(GL_LINES);
+            for (int32_t i = 0; i < count; ++i) m_batch.insert(m_batch.end(), {v[i], v[i + 1]});
+            break;
+        case EPrimitive::TriangleList:
+            SetMode(GL_TRIANGLES);
+            m_batch.insert(m_batch.end(), v, v + 3 * count);
+            break;
+        case EPrimitive::TriangleStrip:
+            SetMode(GL_TRIANGLES);
+            // Every second triangle of a strip is listed the other way round to keep its winding.
+            for (int32_t i = 0; i < count; ++i)
+                if (i % 2 == 0)
+                    m_batch.insert(m_batch.end(), {v[i], v[i + 1], v[i + 2]});
+                else
+                    m_batch.insert(m_batch.end(), {v[i + 1], v[i], v[i + 2]});
+            break;
+        case EPrimitive::TriangleFan:
+            SetMode(GL_TRIANGLES);
+            for (int32_t i = 0; i < count; ++i) m_batch.insert(m_batch.end(), {v[0], v[i + 1], v[i + 2]});
+            break;
+    }
+}
+
+void TPlatformDevice::Flush()
+{
+    if (m_batch.empty() || !m_context) {
+        m_batch.clear();
+        return;
+    }
+    if (m_uniforms_dirty) {
+        RMatrix world_view =
+            MatrixMultiply(m_transforms[int(ETransform::World)], m_transforms[int(ETransform::View)]);
+        glUniformMatrix4fv(m_uniforms.world_view, 1, GL_FALSE, &world_view.m[0][0]);
+        glUniformMatrix4fv(m_uniforms.projection, 1, GL_FALSE,
+                           &m_transforms[int(ETransform::Projection)].m[0][0]);
+        glUniform2f(m_uniforms.pixel, 1.0f / float(m_viewport[2]), 1.0f / float(m_viewport[3]));
+        glUniform1i(m_uniforms.textured, m_bound_texture != 0);
+        glUniform1i(m_uniforms.modulate, m_states.texture_modulate);
+        glUniform1i(m_uniforms.alpha_test, m_states.alpha_test);
+        glUniform1f(m_uniforms.alpha_ref, float(m_states.alpha_ref));
+        glUniform1i(m_uniforms.fog, m_states.fog);
+        float fog[4];
+        ColourComponents(m_states.fog_colour, fog);
+        glUniform3f(m_uniforms.fog_colour, fog[0], fog[1], fog[2]);
+        glUniform2f(m_uniforms.fog_range, m_states.fog_start, m_states.fog_end);
+        m_uniforms_dirty = false;
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
+    m_batch.clear();
+}
+
+void TPlatformDevice::Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t margin)
+{
+    if (!m_context) return;
+    Flush();
+    int32_t cw = 0, ch = 0;
+    SDL_GL_GetDrawableSize(m_window->Handle(), &cw, &ch);
+    float c[4];
+    ColourComponents(margin, c);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, cw, ch);
+    glClearColor(c[0], c[1], c[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_back_fbo);
+    // The window's rows run bottom first: the destination is flipped.
+    bool same_size = w == m_area_w && h == m_area_h;
+    glBlitFramebuffer(0, 0, m_area_w, m_area_h, x, ch - y, x + w, ch - y - h, GL_COLOR_BUFFER_BIT,
+                      same_size ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(m_window->Handle());
+    int32_t tw, th;
+    uint32_t current = 0;
+    TargetSize(m_target, tw, th, current);
+    glBindFramebuffer(GL_FRAMEBUFFER, current);
+    glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+}
+
+bool TPlatformDevice::Capture(int32_t x, int32_t y, int32_t w, int32_t h, RPixelImage& out)
+{
+    if (!ReadPixels(0, x, y, w, h, out)) return false;
+    for (uint32_t& p : out.pixels) p |= 0xFF000000u;
+    return true;
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform_Image.h"
+#include "platform/Platform_Math3D.h"
+
+class TPlatformWindow;
+
+// One vertex of everything drawn: position, colour 0xAARRGGBB and texture
+// coordinates, 24 bytes.
+struct RVertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float u = 0, v = 0;
+};
+static_assert(sizeof(RVertex) == 24);
+
+// Primitive kinds, numbered as the script's pr_* constants.
+enum class EPrimitive : int32_t {
+    PointList = 1,
+    LineList,
+    LineStrip,
+    TriangleList,
+    TriangleStrip,
+    TriangleFan
+};
+
+enum class ETransform { World, View, Projection };
+
+// Blend factors, numbered as the script's bm_* factor constants.
+enum EBlendFactor : int32_t {
+    kBlendZero = 1,
+    kBlendOne,
+    kBlendSrcColour,
+    kBlendInvSrcColour,
+    kBlendSrcAlpha,
+    kBlendInvSrcAlpha,
+    kBlendDestAlpha,
+    kBlendInvDestAlpha,
+    kBlendDestColour,
+    kBlendInvDestColour,
+    kBlendSrcAlphaSat,
+};
+
+// The remembered render states; each setter stores its value and applies it.
+struct RRenderStates {
+    bool culling = false;  // when on, triangles that appear counter-clockwise on screen are dropped
+    int32_t src_blend = kBlendSrcAlpha;
+    int32_t dest_blend = kBlendInvSrcAlpha;
+    bool depth_test = false;
+    bool alpha_test = false;  // when on, a pixel is kept only when its alpha byte exceeds alpha_ref
+    int32_t alpha_ref = 0;
+    bool fog = false;         // linear in the eye-space depth from fog_start to fog_end
+    uint32_t fog_colour = 0;  // 0x00RRGGBB
+    float fog_start = 0, fog_end = 0;
+    bool interpolation = false;    // bilinear texture filtering, else nearest texel
+    bool texture_modulate = true;  // texture × vertex colour, else the texture alone
+    bool texture_repeat = false;   // wrap texture coordinates, else clamp
+};
+
+// The drawing device: OpenGL 3.3 core through libepoxy, with one shader pair
+// standing in for the fixed-function stages the drawing code expects.
+//
+// Everything is drawn into an off-screen back buffer as large as the screen, of
+// which the top-left drawing area is used; Present stretches that area into the
+// window. Render targets (the back buffer and textures made as targets) store
+// their rows top first, so viewports, captures and texture reads all use
+// top-left coordinates, and pixel centres lie on whole coordinates as the
+// drawing code assumes. Draw calls are collected into batches and sent when a
+// state, texture, transform or target changes, or before pixels are read.
+class TPlatformDevice {
+  public:
+    TPlatformDevice() = default;
+    TPlatformDevice(const TPlatformDevice&) = delete;
+    TPlatformDevice& operator=(const TPlatformDevice&) = delete;
+    ~TPlatformDevice();
+
+    // Makes the OpenGL context on `window`, the back buffer and the shader;
+    // applies all render states. False with `error` saying what failed.
+    bool Create(TPlatformWindow& window, int32_t area_w, int32_t area_h, bool vsync, std::string* error);
+    void Release();
+    bool Exists() const { return m_context != nullptr; }
+    std::string Renderer() const;  // the OpenGL renderer and version, for logs
+
+    // The drawing area: each side clipped to the back buffer; resets the viewport.
+    void SetAreaSize(int32_t w, int32_t h);
+    int32_t AreaWidth() const { return m_area_w; }
+    int32_t AreaHeight() const { return m_area_h; }
+    void SetVSync(bool on);
+
+    const RRenderStates& States() const { return m_states; }
+    void SetStates(const RRenderStates& states);  // all at once, as after a reset
+    void SetCulling(bool on);
+    void SetBlendFactors(int32_t src, int32_t dest);
+    void SetDepthTest(bool on);
+    void SetAlphaTest(bool on, int32_t ref);
+    void SetFog(bool on, uint32_t colour, float start, float end);
+    void SetInterpolation(bool on);
+    void SetTextureBlending(bool modulate);
+    void SetTextureRepeat(bool on);
+    // Sets the texture address mode without changing the remembered repeat state.
+    void ApplyTextureAddress(bool repeat);
+
+    void SetTransform(ETransform which, const RMatrix& matrix);
+    const RMatrix& Transform(ETransform which) const { return m_transforms[int(which)]; }
+    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);  // in the current target, top-left origin
+    // Clears the viewport of the current target.
+    void Clear(uint32_t argb, bool colour = true, bool depth = true);
+
+    // Texture sizes a picture of w × h needs: the next powers of two.
+    static int32_t TextureSide(int32_t size);
+    int32_t MaxTextureSize() const { return m_max_texture; }
+    // A texture of exactly w × h with undefined contents, or 0. A render target
+    // can also be drawn into (SetRenderTarget) and read back.
+    uint32_t CreateTexture(int32_t w, int32_t h, bool render_target);
+    // Copies w × h pixels (rows of w, top first, 0xAARRGGBB) to (x, y) of the texture.
+    bool FillTexture(uint32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
+    void FreeTexture(uint32_t texture);
+    bool TextureExists(uint32_t texture) const { return m_textures.count(texture) != 0; }
+    void BindTexture(uint32_t texture);  // 0 or an unknown handle: no texture
+    // 0 for the back buffer. The viewport becomes the whole target.
+    bool SetRenderTarget(uint32_t texture);
+    uint32_t RenderTarget() const { return m_target; }
+    // Reads a rectangle of a render-target texture (0: the back buffer), clipped to it.
+    bool ReadPixels(uint32_t target, int32_t x, int32_t y, int32_t w, int32_t h, RPixelImage& out);
+    // Copies a rectangle between render targets; nothing when it lies outside either.
+    bool CopyRect(uint32_t dest, int32_t x, int32_t y, uint32_t source, int32_t sx, int32_t sy, int32_t w,
+                  int32_t h);
+
+    // Draws `count` primitives of `kind` from `vertices` with the current state.
+    void DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* vertices);
+
+    // Fills the window with `margin` (0x00RRGGBB), stretches the drawing area
+    // into (x, y, w, h) of the client area and shows the frame. The back buffer
+    // keeps its contents.
+    void Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t margin);
+    // The drawing area's pixels (x, y, w, h) clipped to it, alpha 255; false for an empty rectangle.
+    bool Capture(int32_t x, int32_t y, int32_t w, int32_t h, RPixelImage& out);
+
+  private:
+    struct RTexture {
+        int32_t w = 0, h = 0;
+        uint32_t framebuffer = 0;  // render targets only
+    };
+
+    void Flush();
+    void ApplyAllStates();
+    void ApplyBlend();
+    void ApplySampler();
+    void SetMode(uint32_t gl_mode);
+    bool TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const;
+
+    TPlatformWindow* m_window = nullptr;
+    void* m_context = nullptr;
+    int32_t m_area_w = 0, m_area_h = 0;
+    int32_t m_back_w = 0, m_back_h = 0;
+    uint32_t m_back_fbo = 0, m_back_colour = 0, m_back_depth = 0;
+    uint32_t m_program = 0, m_vao = 0, m_vbo = 0, m_sampler = 0;
+    int32_t m_max_texture = 0;
+    struct {
+        int32_t world_view, projection, pixel, textured, modulate, alpha_test, alpha_ref, fog, fog_colour,
+            fog_range;
+    } m_uniforms{};
+    RRenderStates m_states;
+    RMatrix m_transforms[3] = {MatrixIdentity(), MatrixIdentity(), MatrixIdentity()};
+    int32_t m_viewport[4] = {0, 0, 0, 0};
+    uint32_t m_target = 0;
+    uint32_t m_bound_texture = 0;
+    std::unordered_map<uint32_t, RTexture> m_textures;
+    uint32_t m_batch_mode = 0;
+    std::vector<RVertex> m_batch;
+    bool m_uniforms_dirty = true;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+// What the event pump reports. Keys carry SDL's scancode and key code; turning
+// them into the engine's virtual-key codes is the input layer's work.
+struct RWindowEvent {
+    enum EKind {
+        Quit,     // the window's close button or the system asked the program to end
+        Resized,  // a, b: the new client size
+        Exposed,  // the client area needs repainting
+        FocusGained,
+        FocusLost,
+        KeyDown,     // a: scancode, b: key code, repeat: auto-repeat
+        KeyUp,       // a: scancode, b: key code
+        Text,        // text: UTF-8 of the typed characters
+        MouseMove,   // a, b: position in the client area
+        MouseDown,   // a, b: position, button: 1 left, 2 middle, 3 right
+        MouseUp,     // a, b: position, button
+        MouseWheel,  // b: steps, positive away from the user
+    };
+    EKind kind = Quit;
+    int32_t a = 0, b = 0;
+    int32_t button = 0;
+    bool repeat = false;
+    std::string text;
+};
+
+// Window creation flags that the game settings and the script can change later.
+struct RWindowStyle {
+    bool visible = true;
+    bool border = true;
+    bool sizeable = false;
+    bool fullscreen = false;  // borderless, covering the desktop
+    bool stay_on_top = false;
+};
+
+// The game window: one SDL window with an OpenGL surface. Under a head-less
+// run the video driver is SDL's offscreen one, which still gives a real
+// OpenGL context on Mesa's software rasteriser, so drawing and read-back work
+// the same with no display server.
+class TPlatformWindow {
+  public:
+    TPlatformWindow() = default;
+    TPlatformWindow(const TPlatformWindow&) = delete;
+    TPlatformWindow& operator=(const TPlatformWindow&) = delete;
+    ~TPlatformWindow();
+
+    // Starts SDL's video part (once per process); head-less selects the offscreen
+    // driver unless SDL_VIDEODRIVER already names one. False with `error` set when
+    // SDL cannot start.
+    static bool StartVideo(bool headless, std::string* error);
+    static void StopVideo();
+    static int32_t ScreenWidth();
+    static int32_t ScreenHeight();
+
+    // Creates the window with its client area at (x, y) and size w × h; a
+    // coordinate of −1 centres it. False with `error` set on failure.
+    bool Create(const std::string& caption, int32_t x, int32_t y, int32_t w, int32_t h,
+                const RWindowStyle& style, std::string* error);
+    void Destroy();
+    bool Exists() const { return m_window != nullptr; }
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    void SetClientRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void ClientRect(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+    // The outer size minus the client size (0 for a borderless window).
+    void BorderSize(int32_t& w, int32_t& h) const;
+    // Sets the minimum client size the user can drag the window to.
+    void SetMinimumClientSize(int32_t w, int32_t h);
+    void SetStyle(const RWindowStyle& style);
+    const RWindowStyle& Style() const { return m_style; }
+    void SetCursorVisible(bool visible);
+
+    // Hands every pending event to `handler` and returns how many there were.
+    int PumpEvents(const std::function<void(const RWindowEvent&)>& handler);
+
+    SDL_Window* Handle() const { return m_window; }
+
+  private:
+    SDL_Window* m_window = nullptr;
+    RWindowStyle m_style;
+};
