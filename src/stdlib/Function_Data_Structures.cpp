@@ -378,10 +378,14 @@ enum class EStat { Sum, Max, Min, Mean };
 double Pick(EStat which, const CDS_Grid::RStats& s)
 {
     switch (which) {
-        case EStat::Sum: return s.sum;
-        case EStat::Max: return s.max;
-        case EStat::Min: return s.min;
-        case EStat::Mean: return s.Mean();
+        case EStat::Sum:
+            return s.sum;
+        case EStat::Max:
+            return s.max;
+        case EStat::Min:
+            return s.min;
+        case EStat::Mean:
+            return s.Mean();
     }
     return 0;
 }
@@ -394,7 +398,8 @@ DS_HANDLER(GridRegionStat)
 template <EStat Which>
 DS_HANDLER(GridDiskStat)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) r.SetReal(Pick(Which, g->DiskStats(a[1].real, a[2].real, a[3].real)));
+    if (CDS_Grid* g = Find<CDS_Grid>(a[0]))
+        r.SetReal(Pick(Which, g->DiskStats(a[1].real, a[2].real, a[3].real)));
 }
 
 enum class EFound { Exists, X, Y };
@@ -403,9 +408,12 @@ double Report(EFound what, bool found, int32_t x, int32_t y)
 {
     if (!found) return 0;
     switch (what) {
-        case EFound::Exists: return 1;
-        case EFound::X: return x;
-        case EFound::Y: return y;
+        case EFound::Exists:
+            return 1;
+        case EFound::X:
+            return x;
+        case EFound::Y:
+            return y;
     }
     return 0;
 }

@@ -617,7 +617,8 @@ void CDS_Grid::ApplyGridRegion(EGridOp op, const CDS_Grid& source, int64_t x1, i
     for (int32_t x = src.x1; x <= src.x2; ++x)
         for (int32_t y = src.y1; y <= src.y2; ++y) taken.push_back(source.Cell(x, y));
     for (int32_t i = 0; i < w; ++i)
-        for (int32_t j = 0; j < h; ++j) Apply(op, xpos + i, ypos + j, taken[size_t(i) * size_t(h) + size_t(j)]);
+        for (int32_t j = 0; j < h; ++j)
+            Apply(op, xpos + i, ypos + j, taken[size_t(i) * size_t(h) + size_t(j)]);
 }
 
 namespace {

@@ -23,7 +23,7 @@ int CompareValues(const RValue& a, const RValue& b);
 using TRandomBelow = int32_t (*)(int32_t n);
 
 class CDS_Stack {
-public:
+  public:
     int32_t Size() const { return int32_t(m_items.size()); }
     void Clear() { m_items.clear(); }
     void Push(const RValue& v) { m_items.push_back(v); }
@@ -34,12 +34,12 @@ public:
     // False (and nothing changed) when the text is not a stack record.
     bool Read(std::string_view text);
 
-private:
+  private:
     std::vector<RValue> m_items;  // back is the top
 };
 
 class CDS_Queue {
-public:
+  public:
     int32_t Size() const { return m_end - m_start; }
     void Clear();
     void Enqueue(const RValue& v);
@@ -50,7 +50,7 @@ public:
     std::string Write() const;
     bool Read(std::string_view text);
 
-private:
+  private:
     // The live items are m_items[m_start .. m_end-1]; the array keeps its dead
     // and unused slots because the text form records the whole array.
     std::vector<RValue> m_items;
@@ -59,7 +59,7 @@ private:
 };
 
 class CDS_List {
-public:
+  public:
     int32_t Size() const { return int32_t(m_items.size()); }
     void Clear() { m_items.clear(); }
     void Add(const RValue& v) { m_items.push_back(v); }
@@ -74,12 +74,12 @@ public:
     std::string Write() const;
     bool Read(std::string_view text);
 
-private:
+  private:
     std::vector<RValue> m_items;
 };
 
 class CDS_Map {
-public:
+  public:
     int32_t Size() const { return int32_t(m_keys.size()); }
     void Clear();
     void Add(const RValue& key, const RValue& value);
@@ -95,7 +95,7 @@ public:
     std::string Write() const;
     bool Read(std::string_view text);
 
-private:
+  private:
     size_t LowerBound(const RValue& key) const;  // first key not less than key
     size_t UpperBound(const RValue& key) const;  // first key greater than key
     int64_t FindEqual(const RValue& key) const;  // -1 when none
@@ -105,7 +105,7 @@ private:
 };
 
 class CDS_Priority {
-public:
+  public:
     int32_t Size() const { return int32_t(m_values.size()); }
     void Clear();
     void Add(const RValue& value, const RValue& priority);
@@ -120,7 +120,7 @@ public:
     std::string Write() const;
     bool Read(std::string_view text);
 
-private:
+  private:
     int64_t FindValueIndex(const RValue& value) const;
     int64_t Extreme(int wanted) const;  // -1 for the least priority, 1 for the greatest
     RValue RemoveAt(int64_t index);
@@ -139,7 +139,7 @@ struct RCellRect {
 enum class EGridOp { Set, Add, Multiply };
 
 class CDS_Grid {
-public:
+  public:
     CDS_Grid() = default;
     CDS_Grid(int32_t width, int32_t height) { Resize(width, height); }
 
@@ -187,7 +187,7 @@ public:
     std::string Write() const;
     bool Read(std::string_view text);
 
-private:
+  private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     std::vector<RValue> m_cells;  // column after column: (x, y) at x * height + y
@@ -197,7 +197,7 @@ private:
 // the slot index, and an id is valid only while its slot holds a container.
 template <class T>
 class CDS_Table {
-public:
+  public:
     int32_t Create()
     {
         for (size_t i = 0; i < m_slots.size(); ++i)
@@ -221,7 +221,7 @@ public:
     }
     void Reset() { m_slots.clear(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<T>> m_slots;
 };
 

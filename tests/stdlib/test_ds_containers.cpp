@@ -10,7 +10,7 @@ namespace {
 
 // Restores the default tolerance around every test that may change it.
 class DsContainers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetDataStructures(); }
     void TearDown() override { ResetDataStructures(); }
 };
@@ -353,7 +353,7 @@ TEST_F(DsContainers, GridDiskTakesCellsWithinRadius)
     EXPECT_EQ(ShowGrid(g), "7 7 0 0 0 / 7 7 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0");
     g.ApplyDisk(EGridOp::Add, 4, 4, 0, 1.0);
     EXPECT_EQ(Show(g.Get(4, 4)), "1");
-    g.ApplyDisk(EGridOp::Set, 2, 2, -3, 9.0);  // a negative radius takes nothing
+    g.ApplyDisk(EGridOp::Set, 2, 2, -3, 9.0);   // a negative radius takes nothing
     g.ApplyDisk(EGridOp::Set, 2, -10, 3, 9.0);  // wholly above the grid
     g.ApplyDisk(EGridOp::Set, 1e300, 1e300, 1, 9.0);
     EXPECT_EQ(ShowGrid(g), "7 7 0 0 0 / 7 7 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 1");
@@ -436,7 +436,8 @@ TEST_F(DsContainers, GridShuffleDrawsBothXsThenBothYs)
     g.Shuffle(SecondDrawIsOne);  // the one swap: (0,0) with (1,0)
     EXPECT_EQ(ShowGrid(g), "'b' 'a' / 'c' 'd'");
     ASSERT_EQ(g_bounds.size(), 2u * 2 * 8 * 4);
-    EXPECT_EQ((std::vector<int32_t>(g_bounds.begin(), g_bounds.begin() + 4)), (std::vector<int32_t>{2, 2, 2, 2}));
+    EXPECT_EQ((std::vector<int32_t>(g_bounds.begin(), g_bounds.begin() + 4)),
+              (std::vector<int32_t>{2, 2, 2, 2}));
 
     CDS_Grid wide(3, 1);
     g_bounds.clear();

@@ -22,7 +22,7 @@ bool Capture(const std::string& text, bool)
 }
 
 class DsFunctions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ClearRegistry();
@@ -60,10 +60,10 @@ const char* const kMissing = "Data structure with index does not exist.";
 
 TEST_F(DsFunctions, MissingIdsShowTheErrorAndReturnZero)
 {
-    Call("ds_list_create");   // list 0
+    Call("ds_list_create");          // list 0
     Call("ds_grid_create", {2, 2});  // grid 0
-    Call("ds_map_create");    // map 0
-    Call("ds_map_destroy", {0.0});  // map 0 is gone again
+    Call("ds_map_create");           // map 0
+    Call("ds_map_destroy", {0.0});   // map 0 is gone again
     struct Case {
         const char* name;
         std::vector<RValue> args;

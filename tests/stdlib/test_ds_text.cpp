@@ -60,10 +60,12 @@ TEST(DsText, StackLayout)
     s.Push(1.5);
     s.Push("ab");
     // Spelled out once in full so that the helpers above are checked too.
+    // clang-format off
     EXPECT_EQ(s.Write(),
               "65000000" "02000000"
               "00000000" "000000000000F83F" "00000000"
               "01000000" "0000000000000000" "02000000" "6162");
+    // clang-format on
 }
 
 TEST(DsText, ListLayoutKeepsBothFieldsOfEveryValue)
@@ -145,8 +147,8 @@ struct RSamples {
     {
         RValue stale("gone");
         stale.SetReal(0.25);
-        const RValue values[] = {RValue(1e300), RValue(-0.0), RValue(std::string_view("a\0b", 3)), stale,
-                                 RValue(""), RValue("\x80\xff")};
+        const RValue values[] = {RValue(1e300), RValue(-0.0), RValue(std::string_view("a\0b", 3)),
+                                 stale,         RValue(""),   RValue("\x80\xff")};
         int i = 0;
         for (const RValue& v : values) {
             stack.Push(v);
@@ -241,11 +243,11 @@ TEST(DsText, DamagedOrForeignTextsLeaveTheContainerUnchanged)
             "",
             "6",
             "ZZ000000",
-            version.substr(0, 6),                               // cut inside the version
-            version,                                            // nothing after the version
-            own.substr(0, own.size() - 2),                      // last byte missing
+            version.substr(0, 6),           // cut inside the version
+            version,                        // nothing after the version
+            own.substr(0, own.size() - 2),  // last byte missing
             own.substr(0, own.size() / 2) + "G" + own.substr(own.size() / 2 + 1),  // not a hex digit
-            version + I32(0x7fffffff) + I32(0x7fffffff) + I32(0x7fffffff),         // counts far beyond the text
+            version + I32(0x7fffffff) + I32(0x7fffffff) + I32(0x7fffffff),  // counts far beyond the text
             version + I32(-1) + I32(-1) + I32(-1),
             version + k.one_item_header + Val(2, 0, "") + Val(2, 0, ""),        // no such value kind
             version + k.one_item_header + I32(0) + Real(0) + I32(1000) + "41",  // text runs out
@@ -282,8 +284,7 @@ TEST(DsText, InconsistentQueueAndGridHeadersAreRejected)
     EXPECT_EQ(ok.Size(), 0);
 
     const std::string grid_bad[] = {
-        I32(601) + I32(-1) + I32(1) + Num(0),
-        I32(601) + I32(1) + I32(-2) + Num(0),
+        I32(601) + I32(-1) + I32(1) + Num(0), I32(601) + I32(1) + I32(-2) + Num(0),
         I32(601) + I32(0x10000) + I32(0x10000) + Num(0),  // the product outruns the text
     };
     for (const std::string& text : grid_bad) {
