@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -326,4 +327,43 @@ TEST_F(DeviceTest, TexturesRejectBadRequests)
     EXPECT_FALSE(dev().FillTexture(t, 0, 0, 4, 4, pixels.data()));
     const std::pair<int32_t, int32_t> sides[] = {{1, 1}, {2, 2}, {33, 64}, {17, 32}, {64, 64}, {65, 128}};
     for (auto [size, side] : sides) EXPECT_EQ(TPlatformDevice::TextureSide(size), side) << size;
+}
+
+TEST_F(DeviceTest, WindowCaptionSizeAndEvents)
+{
+    TPlatformWindow& window = *s_window;
+    window.SetCaption("Orvana – a game");
+    EXPECT_EQ(window.Caption(), "Orvana – a game");
+    window.SetClientRect(10, 20, 200, 150);
+    int32_t x, y, w, h;
+    window.ClientRect(x, y, w, h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+    RWindowStyle style = window.Style();
+    style.sizeable = true;
+    window.SetStyle(style);
+    EXPECT_TRUE(window.Style().sizeable);
+
+    // Events pushed from outside arrive through the pump in order; unknown ones are skipped.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.keysym.sym = SDLK_a;
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    window.PumpEvents(nullptr);  // whatever the resize above queued
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ASSERT_EQ(SDL_PushEvent(&user), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::vector<RWindowEvent> seen;
+    window.PumpEvents([&](const RWindowEvent& e) { seen.push_back(e); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, RWindowEvent::KeyDown);
+    EXPECT_EQ(seen[0].a, int32_t(SDL_SCANCODE_A));
+    EXPECT_EQ(seen[0].b, int32_t(SDLK_a));
+    EXPECT_EQ(seen[1].kind, RWindowEvent::Quit);
+    EXPECT_EQ(window.PumpEvents(nullptr), 0);
+    EXPECT_GT(TPlatformWindow::ScreenWidth(), 0);
 }
