@@ -197,7 +197,7 @@ const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
         return &tmp;
     }
     if (n.id < EXTENSION_ID_BASE) {
-        if (!CallScript(n.id - SCRIPT_ID_BASE, c.self, c.other, argc, args, tmp)) return nullptr;
+        if (!CallScriptWithSlots(n.id - SCRIPT_ID_BASE, c.self, c.other, args, tmp)) return nullptr;
         return &tmp;
     }
     const RExtensionHooks* h = ExtensionHooks();
@@ -465,6 +465,55 @@ TNum NumBinaryHandler(int32_t op)
     }
 }
 
+// ---- Array elements of locals and unqualified variables ------------------------------
+
+// The flat index when every index is a real in range; false sends the caller
+// to the ordinary path, which evaluates again (the indices are pure) and
+// reports what is wrong.
+inline bool FastIndex(const RToken& n, RContext& c, int32_t& flat)
+{
+    flat = 0;
+    for (size_t k = 1; k < n.children.size(); ++k) {
+        const RToken& ix = n.children[k];
+        double d;
+        if (!ix.pure || !Num(ix, c, d)) return false;
+        const int32_t i = RoundToInt32(d);
+        if (i < 0 || i >= ARRAY_ROW_LENGTH) return false;
+        flat = flat * ARRAY_ROW_LENGTH + i;
+    }
+    return true;
+}
+
+// The variable an indexed node with a local or unqualified selector names, or nullptr.
+inline RVariable* IndexedVariable(const RToken& n, RContext& c)
+{
+    if (n.selector == SELECT_LOCAL) {
+        RVariable* v = &c.locals[n.slot];
+        return v->id ? v : nullptr;
+    }
+    return IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
+}
+
+const RValue* EvalIndexed(const RToken& n, RContext& c, RValue& tmp)
+{
+    int32_t flat;
+    if (!FastIndex(n, c, flat)) return EvalVariable(n, c, tmp);
+    const RVariable* v = IndexedVariable(n, c);
+    const RValue* e = v ? v->Element(flat) : nullptr;
+    return e ? e : Missing(n, c, flat, tmp);
+}
+
+bool NumIndexed(const RToken& n, RContext& c, double& out)
+{
+    int32_t flat;
+    if (!FastIndex(n, c, flat)) return false;
+    const RVariable* v = IndexedVariable(n, c);
+    const RValue* e = v ? v->Element(flat) : nullptr;
+    if (!e || e->kind != VALUE_REAL) return false;
+    out = e->real;
+    return true;
+}
+
 // ---- Statements -------------------------------------------------------------------
 
 int32_t CompoundOperator(int32_t assign)
@@ -562,6 +611,28 @@ TExec AssignSimpleHandler(int32_t assign)
     case TK_XOR_ASSIGN: return AssignSimple<OP_BITXOR>;
     default: return AssignSimple<0>;
     }
+}
+
+// "=" to an element of a local or unqualified array.
+int32_t AssignIndexed(const RToken& n, RContext& c)
+{
+    const RToken& t = n.children[0];
+    int32_t flat;
+    if (!FastIndex(t, c, flat)) return Assign(n, c);
+    RValue value;
+    const RValue* v = Eval(n.children[1], c, value);
+    if (!v) return ST_ERROR;
+    if (v != &value) value = *v;
+    if (n.id != TK_ASSIGN) return AssignValue(n, c, t.selector, flat, std::move(value));
+    RVariable* var;
+    if (t.selector == SELECT_LOCAL) {
+        var = &c.locals[t.slot];
+        var->id = t.id;
+    } else {
+        var = &(IsDeclaredGlobal(t.id) ? GlobalVariables() : c.self->variables).FindOrAdd(t.id);
+    }
+    var->ElementForWrite(flat) = std::move(value);
+    return ST_NORMAL;
 }
 
 bool Condition(const RToken& e, RContext& c, const char* message, int32_t position, bool& truth)
@@ -865,7 +936,19 @@ void PrepareExpression(RToken& n)
         }
         break;
     }
-    case TK_VARIABLE: SetHandler(n, EvalVariable); break;
+    case TK_VARIABLE: {
+        const RToken& sel = n.children[0];
+        SetHandler(n, EvalVariable);
+        if (sel.kind == TK_CONSTANT && sel.value.IsReal()) {
+            n.selector = RoundToInt32(sel.value.real);
+            if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
+                (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
+                SetHandler(n, EvalIndexed);
+                n.num = reinterpret_cast<void (*)()>(NumIndexed);
+            }
+        }
+        break;
+    }
     case TK_FUNCTION:
         n.pure = 0;
         SetHandler(n, CallFunction);
@@ -903,6 +986,8 @@ void PrepareStatement(RToken& n)
         const uint16_t t = n.children[0].exec;
         if (t == X_LOCAL || t == X_UNQUALIFIED)
             n.fn = reinterpret_cast<void (*)()>(AssignSimpleHandler(n.id));
+        else if (n.children[0].fn == reinterpret_cast<void (*)()>(EvalIndexed))
+            SetHandler(n, AssignIndexed);
         else
             SetHandler(n, Assign);
         break;

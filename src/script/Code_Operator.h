@@ -29,6 +29,7 @@ inline int64_t RoundToInt64(double r)
 }
 inline int32_t RoundToInt32(double r)
 {
+    if (r != r) return INT32_MIN;
     double n = std::nearbyint(r);
     if (n >= 2147483647.0) return INT32_MAX;
     if (n <= -2147483648.0) return INT32_MIN;

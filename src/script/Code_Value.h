@@ -91,6 +91,7 @@ struct RValue {
     RValue(RString s) : kind(VALUE_STRING), str(std::move(s)) {}
     RValue(std::string_view s) : kind(VALUE_STRING), str(s) {}
     RValue(const char* s) : kind(VALUE_STRING), str(s) {}
+    RValue(const std::string& s) : kind(VALUE_STRING), str(s) {}
 
     bool IsReal() const { return kind == VALUE_REAL; }
     bool IsString() const { return kind == VALUE_STRING; }

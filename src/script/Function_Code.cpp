@@ -16,9 +16,10 @@ namespace {
 void RunText(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args, std::string text,
              ECompileSite site)
 {
-    RValue saved[ARGUMENT_SLOTS];
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) saved[i] = std::move(g_Arguments[i]);
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = i + 1 < argc ? args[i + 1] : RValue();
+    RValue slots[ARGUMENT_SLOTS];
+    for (int i = 0; i + 1 < argc; ++i) slots[i] = args[i + 1];
+    RValue* saved = g_Arguments;
+    g_Arguments = slots;
     CCode code(std::move(text), false);
     if (!code.Compile()) {
         ShowError(CompilationErrorText(site, "", LastErrorText()), false);
@@ -27,7 +28,7 @@ void RunText(CInstance* self, CInstance* other, int argc, RValue& result, RValue
         ShowError(LastErrorText(), false);
         ClearErrorFlag();
     }
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = std::move(saved[i]);
+    g_Arguments = saved;
 }
 
 void ExecuteString(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)

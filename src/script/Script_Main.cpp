@@ -132,7 +132,7 @@ bool CompileScripts()
     return true;
 }
 
-bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, const RValue* args, RValue& result)
+bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValue* slots, RValue& result)
 {
     if (!ScriptExists(index)) return false;
     CScript& script = *g_Scripts[size_t(index)];
@@ -142,15 +142,21 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, cons
         result = RValue("ERROR");
         return false;
     }
-    RValue saved[ARGUMENT_SLOTS];
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) saved[i] = std::move(g_Arguments[i]);
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = i < argc ? args[i] : RValue();
+    RValue* saved = g_Arguments;
+    g_Arguments = slots;
     result = RValue();
     bool ok = Execute(self, other, script.code, result);
+    g_Arguments = saved;
     if (!ok) {
         result = RValue("ERROR");
         SetLastErrorText("In script " + script.name + ":\r" + LastErrorText());
     }
-    for (int i = 0; i < ARGUMENT_SLOTS; ++i) g_Arguments[i] = std::move(saved[i]);
     return ok;
+}
+
+bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, const RValue* args, RValue& result)
+{
+    RValue slots[ARGUMENT_SLOTS];
+    for (int i = 0; i < argc && i < ARGUMENT_SLOTS; ++i) slots[i] = args[i];
+    return CallScriptWithSlots(index, self, other, slots, result);
 }

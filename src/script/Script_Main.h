@@ -52,3 +52,6 @@ bool CompileScripts();
 // "In script NAME:" line on the last error text and makes the result "ERROR".
 bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, const RValue* args,
                 RValue& result);
+// The same with the callee's 16 argument slots ready (unused ones real 0);
+// the script may change them.
+bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValue* slots, RValue& result);

@@ -5,7 +5,10 @@
 #include "script/Code_Instance.h"
 #include "script/Variable_BuiltIn.h"
 
-RValue g_Arguments[ARGUMENT_SLOTS];
+namespace {
+RValue g_BaseArguments[ARGUMENT_SLOTS];
+}
+RValue* g_Arguments = g_BaseArguments;
 uint8_t g_ArgumentRelative = 0;
 
 namespace detail {

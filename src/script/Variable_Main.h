@@ -102,9 +102,11 @@ bool ReadGlobals(CStream& stream);
 
 // ---- Argument slots -------------------------------------------------------
 
-// argument0 .. argument15 of the running script or action, and the relative
-// flag of the running action.
-extern RValue g_Arguments[ARGUMENT_SLOTS];
+// argument0 .. argument15 of the running script or action (16 slots), and the
+// relative flag of the running action. A script call points g_Arguments at the
+// callee's own 16 slots and back afterwards, so the caller's slots are never
+// copied; code that fills the slots itself saves and restores what it changes.
+extern RValue* g_Arguments;
 extern uint8_t g_ArgumentRelative;
 
 // ---- Instances through object selectors -----------------------------------
