@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 # Debian packages the build and the tests use; `setup` installs the missing ones.
 PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libepoxy-dev
-          libpng-dev libgif-dev libjpeg62-turbo-dev
+          libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev)
 BENCH_PACKAGES=(lua5.4)
 BUILD=build

@@ -111,6 +111,13 @@ GLenum BlendFactor(int32_t factor, bool source)
     }
 }
 
+// Errors stay queued until read: drop earlier ones before a call whose own result matters.
+void ClearErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 void ColourComponents(uint32_t argb, float out[4])
 {
     out[0] = float(argb >> 16 & 0xFF) / 255.0f;
@@ -229,19 +236,23 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
 void TPlatformDevice::Release()
 {
     if (!m_context) return;
-    SDL_GL_MakeCurrent(m_window->Handle(), static_cast<SDL_GLContext>(m_context));
-    for (auto& [id, t] : m_textures) {
-        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
-        glDeleteTextures(1, &id);
+    // Objects can only be deleted through a current context; without the window
+    // they go with the context itself.
+    if (m_window && m_window->Exists() &&
+        SDL_GL_MakeCurrent(m_window->Handle(), static_cast<SDL_GLContext>(m_context)) == 0) {
+        for (auto& [id, t] : m_textures) {
+            if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+            glDeleteTextures(1, &id);
+        }
+        if (m_back_fbo) glDeleteFramebuffers(1, &m_back_fbo);
+        if (m_back_colour) glDeleteRenderbuffers(1, &m_back_colour);
+        if (m_back_depth) glDeleteRenderbuffers(1, &m_back_depth);
+        if (m_sampler) glDeleteSamplers(1, &m_sampler);
+        if (m_vbo) glDeleteBuffers(1, &m_vbo);
+        if (m_vao) glDeleteVertexArrays(1, &m_vao);
+        if (m_program) glDeleteProgram(m_program);
     }
     m_textures.clear();
-    if (m_back_fbo) glDeleteFramebuffers(1, &m_back_fbo);
-    if (m_back_colour) glDeleteRenderbuffers(1, &m_back_colour);
-    if (m_back_depth) glDeleteRenderbuffers(1, &m_back_depth);
-    if (m_sampler) glDeleteSamplers(1, &m_sampler);
-    if (m_vbo) glDeleteBuffers(1, &m_vbo);
-    if (m_vao) glDeleteVertexArrays(1, &m_vao);
-    if (m_program) glDeleteProgram(m_program);
     m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_program = 0;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
@@ -425,6 +436,7 @@ uint32_t TPlatformDevice::CreateTexture(int32_t w, int32_t h, bool render_target
 {
     if (!m_context || w < 1 || h < 1 || w > m_max_texture || h > m_max_texture) return 0;
     Flush();
+    ClearErrors();
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -460,6 +472,7 @@ bool TPlatformDevice::FillTexture(uint32_t texture, int32_t x, int32_t y, int32_
         x + int64_t(w) > it->second.w || y + int64_t(h) > it->second.h)
         return false;
     Flush();
+    ClearErrors();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, m_bound_texture);
@@ -531,6 +544,7 @@ bool TPlatformDevice::ReadPixels(uint32_t target, int32_t x, int32_t y, int32_t 
     int64_t x1 = std::min<int64_t>(int64_t(x) + w, tw), y1 = std::min<int64_t>(int64_t(y) + h, th);
     if (x1 - x0 < 1 || y1 - y0 < 1) return false;
     Flush();
+    ClearErrors();
     out.width = int32_t(x1 - x0);
     out.height = int32_t(y1 - y0);
     out.pixels.resize(size_t(out.width) * size_t(out.height));
@@ -553,6 +567,7 @@ bool TPlatformDevice::CopyRect(uint32_t dest, int32_t x, int32_t y, uint32_t sou
         int64_t(sx) + w > sw || int64_t(sy) + h > shh)
         return false;
     Flush();
+    ClearErrors();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source_fb);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest_fb);
     glBlitFramebuffer(sx, sy, sx + w, sy + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -80,7 +80,8 @@ class TPlatformDevice {
     ~TPlatformDevice();
 
     // Makes the OpenGL context on `window`, the back buffer and the shader;
-    // applies all render states. False with `error` saying what failed.
+    // applies all render states. False with `error` saying what failed. The
+    // device is released before its window is destroyed.
     bool Create(TPlatformWindow& window, int32_t area_w, int32_t area_h, bool vsync, std::string* error);
     void Release();
     bool Exists() const { return m_context != nullptr; }
@@ -117,7 +118,8 @@ class TPlatformDevice {
     // A texture of exactly w × h with undefined contents, or 0. A render target
     // can also be drawn into (SetRenderTarget) and read back.
     uint32_t CreateTexture(int32_t w, int32_t h, bool render_target);
-    // Copies w × h pixels (rows of w, top first, 0xAARRGGBB) to (x, y) of the texture.
+    // Copies w × h pixels (rows of w, top first, 0xAARRGGBB: a TBitmap32's
+    // Pixels()) to (x, y) of the texture.
     bool FillTexture(uint32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
     void FreeTexture(uint32_t texture);
     bool TextureExists(uint32_t texture) const { return m_textures.count(texture) != 0; }
