@@ -140,6 +140,12 @@ bool MakeFolders(std::string_view path)
     return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeNewFolder(std::string_view path)
+{
+    std::string native = NativePath(path);
+    return !native.empty() && ::mkdir(native.c_str(), 0700) == 0;
+}
+
 bool DeleteFile(std::string_view path)
 {
     std::string native = NativePath(path);
@@ -209,6 +215,33 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& bytes)
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+bool ReadFileRange(std::string_view path, uint64_t offset, size_t count, std::vector<uint8_t>& bytes)
+{
+    std::string native = NativePath(path);
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.resize(count);
+    size_t got = 0;
+    bool ok = true;
+    while (got < count) {
+        ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return ok;
+}
+
+int64_t FileSize(std::string_view path)
+{
+    struct stat st;
+    if (!StatNative(path, st) || S_ISDIR(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
 }
 
 bool ReadFirstLine(std::string_view path, std::string& line)

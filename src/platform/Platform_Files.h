@@ -26,6 +26,11 @@ bool PathExists(std::string_view path);    // either
 // Creates the folder with every missing parent; true when it exists afterwards.
 bool MakeFolders(std::string_view path);
 
+// Creates one new folder, readable only by this user, inside an existing one;
+// false when anything of that name exists already, so a folder someone else
+// made in a shared place is never taken for our own.
+bool MakeNewFolder(std::string_view path);
+
 // Deletes one file (never a folder); true when it was deleted.
 bool DeleteFile(std::string_view path);
 
@@ -41,6 +46,11 @@ bool RemoveFolderTree(std::string_view path, std::string_view filesOnlyUnder);
 bool WriteWholeFile(std::string_view path, const uint8_t* data, size_t size);
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& bytes);
+
+// Up to `count` bytes from `offset` on (fewer at the end of the file); false
+// when the file cannot be read. The size of a file, -1 when it has none.
+bool ReadFileRange(std::string_view path, uint64_t offset, size_t count, std::vector<uint8_t>& bytes);
+int64_t FileSize(std::string_view path);
 
 // The first line of a text file without its line break ("\n", "\r\n" or "\r");
 // false when the file cannot be read. An empty file gives an empty line.

@@ -14,6 +14,7 @@
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "script/Code_Error.h"
+#include "stdlib/Support_Random.h"
 
 RRunOptions g_RunOptions;
 
@@ -126,6 +127,9 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     SetVirtualClock(options.fast);
     SetErrorsToStandardOutput(options.log);
     ResetErrorState();
+    // Fixed before the temporary folder draws its name, so that a seeded run
+    // repeats from the first random number on.
+    if (options.seed) UseFixedRandomSeed(*options.seed);
 
     MakeTempDir(FolderOf(options.game_path));
     bool ok = LoadAndRun(load);

@@ -126,6 +126,24 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
     return true;
 }
 
+// True when the program file ends exactly where its ELF section table ends, the
+// last thing a linker writes: then nothing is appended and the whole image
+// need not be read. Anything unusual answers false, and the full search decides.
+bool PlainElfImage(const std::string& path)
+{
+    std::vector<uint8_t> head;
+    if (!ReadFileRange(path, 0, 64, head) || head.size() < 64) return false;
+    if (head[0] != 0x7F || head[1] != 'E' || head[2] != 'L' || head[3] != 'F') return false;
+    if (head[4] != 2 || head[5] != 1) return false;  // 64-bit little-endian only
+    auto le = [&](size_t at, int n) {
+        uint64_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = (v << 8) | head[at + static_cast<size_t>(i)];
+        return v;
+    };
+    uint64_t tableEnd = le(0x28, 8) + le(0x3A, 2) * le(0x3C, 2);
+    return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
+}
+
 }  // namespace
 
 int CommandRun(const std::vector<std::string>& args)
@@ -150,7 +168,7 @@ int CommandRun(const std::vector<std::string>& args)
 bool PlayOwnGameData(int argc, char** argv, int& status)
 {
     std::string self = OwnExecutablePath();
-    if (self.empty()) return false;
+    if (self.empty() || PlainElfImage(self)) return false;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(self, bytes)) return false;
     CStream image(std::move(bytes));

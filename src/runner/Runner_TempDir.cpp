@@ -1,18 +1,13 @@
 #include "runner/Runner_TempDir.h"
 
-#include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
+#include "stdlib/Support_Random.h"
 
 namespace {
 
 std::string g_tempDir;
 bool g_made = false;
-
-// The shared random generator of the math library is not part of the runner
-// shell's dependencies yet, and the folder is made before any game seeds it,
-// so the folder names come from a local generator with the same step.
-uint32_t g_seed = 0;
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
@@ -23,26 +18,23 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 
 bool TryBase(const std::string& base)
 {
-    std::string path;
-    do {
-        path = JoinPath(base, "ov_ttt_" + std::to_string(TempRandomBelow(100000)));
-    } while (PathExists(path));
-    g_tempDir = path;
-    return MakeFolders(path);
+    // Missing parents are made; the folder itself must be new, or someone
+    // sharing the base could hand us a folder of theirs.
+    bool baseReady = base.empty() || MakeFolders(base);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path;
+        do {
+            path = JoinPath(base, "ov_ttt_" + std::to_string(RandomBelow(100000)));
+        } while (PathExists(path));
+        g_tempDir = path;
+        if (!baseReady) return false;
+        if (MakeNewFolder(path)) return true;
+        if (!PathExists(path)) return false;  // not a lost race: nothing can be made here
+    }
+    return false;
 }
 
 }  // namespace
-
-uint32_t TempRandomBelow(uint32_t n)
-{
-    g_seed = g_seed * 134775813u + 1u;
-    return static_cast<uint32_t>((static_cast<uint64_t>(n) * g_seed) >> 32);
-}
-
-void SeedTempRandom(uint32_t seed)
-{
-    g_seed = seed;
-}
 
 std::string ChooseTempBase(const std::string& gameFolder)
 {
@@ -56,7 +48,7 @@ std::string ChooseTempBase(const std::string& gameFolder)
 
 bool MakeTempDir(const std::string& gameFolder)
 {
-    SeedTempRandom(static_cast<uint32_t>(RealClockMicros()));
+    Randomize();
     for (const std::string& base : {ChooseTempBase(gameFolder), SystemTempFolder(), WorkingFolder()}) {
         if (TryBase(base)) {
             g_tempDir = NativePath(g_tempDir);
@@ -84,7 +76,7 @@ std::string TempFileName(const std::string& extension)
 {
     std::string path;
     do {
-        path = JoinPath(g_tempDir, "a" + std::to_string(TempRandomBelow(100000)) + extension);
+        path = JoinPath(g_tempDir, "a" + std::to_string(RandomBelow(100000)) + extension);
     } while (PathExists(path));
     return path;
 }

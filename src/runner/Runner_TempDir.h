@@ -13,11 +13,12 @@
 // temporary folder.
 std::string ChooseTempBase(const std::string& gameFolder);
 
-// Makes the folder base + "/ov_ttt_" + a random number below 100000 that does
-// not exist yet, trying the chosen base, then the system temporary folder, then
-// the working folder. When all fail it shows "Failed to create temp dir. This
-// can cause serious problems with sounds, etc." once and returns false; the
-// run goes on.
+// Seeds the shared random generator from the clock (or the run's fixed seed)
+// and makes the folder base + "/ov_ttt_" + a random number below 100000 that
+// does not exist yet, trying the chosen base, then the system temporary folder,
+// then the working folder. When all fail it shows "Failed to create temp dir.
+// This can cause serious problems with sounds, etc." once and returns false;
+// the run goes on.
 bool MakeTempDir(const std::string& gameFolder);
 
 // Deletes the temporary folder, removing files only inside it; safe to call
@@ -28,11 +29,6 @@ void DeleteTempDir();
 // making it failed; empty before MakeTempDir).
 const std::string& TempDir();
 
-// A file name in the temporary folder, "a" + a random number below 100000 +
-// the extension, that no existing file has.
+// A file name in the temporary folder, "a" + a random number below 100000 (of
+// the shared generator) + the extension, that no existing file has.
 std::string TempFileName(const std::string& extension);
-
-// The generator that draws the random numbers above, exposed for tests:
-// seed := seed * 134775813 + 1; a number below n is the high half of n * seed.
-uint32_t TempRandomBelow(uint32_t n);
-void SeedTempRandom(uint32_t seed);

@@ -91,6 +91,17 @@ TEST_F(FilesTest, MakeFoldersDeleteFileAndWholeFiles)
     std::vector<uint8_t> back;
     ASSERT_TRUE(ReadWholeFile(R() + "/a/b/OUT.bin", back));
     EXPECT_EQ(back, std::vector<uint8_t>(bytes, bytes + 4));
+    std::vector<uint8_t> part;
+    ASSERT_TRUE(ReadFileRange(R() + "/a/b/out.bin", 1, 2, part));
+    EXPECT_EQ(part, (std::vector<uint8_t>{1, 2}));
+    ASSERT_TRUE(ReadFileRange(R() + "/a/b/out.bin", 3, 10, part));  // cut at the end
+    EXPECT_EQ(part, std::vector<uint8_t>{255});
+    ASSERT_TRUE(ReadFileRange(R() + "/a/b/out.bin", 100, 10, part));
+    EXPECT_TRUE(part.empty());
+    EXPECT_FALSE(ReadFileRange(R() + "/a/b/none.bin", 0, 1, part));
+    EXPECT_EQ(FileSize(R() + "/A/B/OUT.BIN"), 4);
+    EXPECT_EQ(FileSize(R() + "/a/b"), -1);
+    EXPECT_EQ(FileSize(R() + "/a/b/none.bin"), -1);
     EXPECT_TRUE(WriteWholeFile(R() + "/empty", nullptr, 0));
     EXPECT_EQ(fs::file_size(root / "empty"), 0u);
     EXPECT_FALSE(WriteWholeFile(R() + "/missing/out.bin", bytes, 1));

@@ -7,6 +7,7 @@
 
 #include "platform/Platform_Files.h"
 #include "runner/Runner_TempDir.h"
+#include "stdlib/Support_Random.h"
 
 namespace fs = std::filesystem;
 
@@ -132,15 +133,29 @@ TEST_F(TempDirTest, AnUnusableBaseFallsBackToTheSystemFolder)
     EXPECT_TRUE(fs::is_directory(TempDir()));
 }
 
-TEST(TempRandom, StepsLikeTheSharedGenerator)
+TEST_F(TempDirTest, AFixedSeedRepeatsTheFolderName)
 {
-    // seed := seed * 134775813 + 1; below n is the high half of n * seed.
-    SeedTempRandom(12345);
-    EXPECT_EQ(TempRandomBelow(100000), 38535u);
-    EXPECT_EQ(TempRandomBelow(100000), 28935u);
-    EXPECT_EQ(TempRandomBelow(100000), 7973u);
-    SeedTempRandom(0xFFFFFFFFu);
-    EXPECT_EQ(TempRandomBelow(100000), 96862u);
+    fs::create_directories(root / "base");
+    WriteTempDirTxt((root / "base").string());
+    std::string names[2];
+    for (std::string& name : names) {
+        UseFixedRandomSeed(12345);
+        ASSERT_TRUE(MakeTempDir(Game()));
+        name = TempDir();
+        DeleteTempDir();
+    }
+    UseClockRandomSeed();
+    EXPECT_EQ(names[0], names[1]);
+
+    // A folder of that name made by someone else is never taken over.
+    fs::create_directories(names[0]);
+    std::ofstream(fs::path(names[0]) / "theirs.txt") << "theirs";
+    UseFixedRandomSeed(12345);
+    ASSERT_TRUE(MakeTempDir(Game()));
+    UseClockRandomSeed();
+    EXPECT_NE(TempDir(), names[0]);
+    DeleteTempDir();
+    EXPECT_TRUE(fs::exists(fs::path(names[0]) / "theirs.txt"));
 }
 
 TEST_F(TempDirTest, TemporaryFileNamesSkipExistingFiles)
@@ -150,13 +165,12 @@ TEST_F(TempDirTest, TemporaryFileNamesSkipExistingFiles)
     ASSERT_TRUE(MakeTempDir(Game()));
 
     // The names the generator will offer next, the first two taken already.
-    SeedTempRandom(777);
-    uint32_t first = TempRandomBelow(100000), second = TempRandomBelow(100000),
-             third = TempRandomBelow(100000);
+    SetRandomSeed(777);
+    int first = RandomBelow(100000), second = RandomBelow(100000), third = RandomBelow(100000);
     std::ofstream(fs::path(TempDir()) / ("a" + std::to_string(first) + ".wav")) << "taken";
     std::ofstream(fs::path(TempDir()) / ("a" + std::to_string(second) + ".wav")) << "taken";
 
-    SeedTempRandom(777);
+    SetRandomSeed(777);
     std::string name = TempFileName(".wav");
     EXPECT_EQ(name, TempDir() + "/a" + std::to_string(third) + ".wav");
     EXPECT_FALSE(fs::exists(name));
