@@ -568,6 +568,19 @@ int32_t Assign(const RToken& n, RContext& c)
     return AssignValue(n, c, selector, flat, std::move(value));
 }
 
+// Everything but reals into an existing variable: kept out of the fast path's frame.
+template <int32_t OP>
+[[gnu::noinline]] int32_t AssignSimpleSlow(const RToken& n, RContext& c)
+{
+    const RToken& e = n.children[1];
+    RValue tmp;
+    const RValue* v = Eval(e, c, tmp);
+    if (!v) return ST_ERROR;
+    // `var` may have moved while the expression ran: the write looks it up again.
+    if (v != &tmp) tmp = *v;
+    return AssignValue(n, c, n.children[0].selector, 0, std::move(tmp));
+}
+
 // A target without prefix or index that already exists: updated in place.
 template <int32_t OP>
 int32_t AssignSimple(const RToken& n, RContext& c)
@@ -592,11 +605,7 @@ int32_t AssignSimple(const RToken& n, RContext& c)
             return ST_NORMAL;
         }
     }
-    RValue tmp;
-    const RValue* v = Eval(e, c, tmp);
-    if (!v) return ST_ERROR;
-    if (v != &tmp) tmp = *v;
-    return AssignValue(n, c, t.selector, 0, std::move(tmp));
+    return AssignSimpleSlow<OP>(n, c);
 }
 
 TExec AssignSimpleHandler(int32_t assign)

@@ -27,7 +27,9 @@ std::vector<std::string> g_UserNames;
 const RValue* RVariable::Element(int32_t flat) const
 {
     if (flat == 0) return &value;
-    size_t row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
+    // One-dimensional indices live in row 0: no division for them.
+    size_t row = 0, col = size_t(flat);
+    if (flat >= ARRAY_ROW_LENGTH) row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
     if (row >= rows.size() || col >= rows[row].size()) return nullptr;
     return &rows[row][col];
 }
@@ -35,7 +37,8 @@ const RValue* RVariable::Element(int32_t flat) const
 RValue& RVariable::ElementForWrite(int32_t flat)
 {
     if (flat == 0) return value;
-    size_t row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
+    size_t row = 0, col = size_t(flat);
+    if (flat >= ARRAY_ROW_LENGTH) row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
     if (row >= rows.size()) rows.resize(row + 1);
     std::vector<RValue>& r = rows[row];
     if (col >= r.size()) r.resize(col + 1);
