@@ -38,8 +38,9 @@ std::unique_ptr<CStream> Unscramble(CStream& source)
     // Checked before sizing anything by it, so a damaged length cannot claim memory.
     if (length < 0 || size_t(length) > source.Size() - source.Position())
         throw EStreamError("scrambled length beyond the data");
-    std::vector<uint8_t> b(static_cast<size_t>(length));
-    source.ReadBytes(b.data(), b.size());
+    const uint8_t* stored = source.Data() + source.Position();
+    std::vector<uint8_t> b(stored, stored + length);
+    source.Skip(b.size());
 
     // Downwards, so b[i - 1] is still the stored byte when b[i] is decoded.
     for (size_t i = b.size(); i-- > 1;) b[i] = uint8_t(inverse[b[i]] - b[i - 1] - i);

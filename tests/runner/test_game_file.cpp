@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -467,6 +468,32 @@ TEST(GameFile, CorruptCompressedBlocksAndCounts)
     CStream bad_settings_block = GameStream(d);
     bad_settings_block.Bytes()[20] ^= 0xFF;  // marker, version, debug, settings version, count
     EXPECT_EQ(Load(bad_settings_block).errors, TErrors{kCorrupted});
+}
+
+// Damage anywhere gives either a game or one of the load's own messages, never a crash or
+// a read outside the data (the sanitizer build watches the second).
+TEST(GameFile, RandomDamageFailsCleanly)
+{
+    const std::vector<std::string> known = {kResourceError, kCorrupted, kNotValid,
+                                            "Error: Wrong version number.",
+                                            "Error in loading extension packages."};
+    CGameData d = RichModel();
+    CStream plain_body = Body(d);
+    CStream whole = GameStream(d);
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 300; ++round) {
+        // Half the rounds damage the plain body (reaching the section readers), half the
+        // stored file (reaching the header and the unscrambler).
+        bool in_body = round % 2 == 0;
+        CStream damaged(in_body ? plain_body.Bytes() : whole.Bytes());
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k)
+            damaged.Bytes()[rng() % damaged.Size()] ^= uint8_t(1 + rng() % 255);
+        RLoad r = Load(in_body ? GameWithBody(d, damaged) : std::move(damaged));
+        if (r.ok) continue;
+        ASSERT_FALSE(r.errors.empty()) << round;
+        for (const std::string& e : r.errors)
+            EXPECT_NE(std::find(known.begin(), known.end(), e), known.end()) << round << ": " << e;
+    }
 }
 
 // --- files on disk -----------------------------------------------------------------------
