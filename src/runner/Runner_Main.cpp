@@ -11,9 +11,13 @@
 #include "platform/Platform_Process.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_DataFile.h"
+#include "runner/Runner_Families.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
+#include "script/Code_Constant.h"
 #include "script/Code_Error.h"
+#include "script/Code_Output.h"
+#include "script/Script_Main.h"
 #include "stdlib/Support_Random.h"
 
 RRunOptions g_RunOptions;
@@ -30,9 +34,46 @@ bool SetPriority()
 
 bool ExtractIncludedFiles()
 {
-    LoadDataFiles(g_gameData.included_files);
     ExportAllDataFiles();
     return true;
+}
+
+bool DefineConstants()
+{
+    return DefineGameConstants(g_gameData.constants);
+}
+
+bool CompileAllScripts()
+{
+    return CompileScripts();
+}
+
+// The game data is read as stored; the tables of the subsystems that exist
+// take their resources from it here, as the load would fill them.
+bool FillResourceTables()
+{
+    LoadDataFiles(g_gameData.included_files);
+    ClearScripts();
+    const std::vector<RResourceSlot>& scripts = g_gameData.scripts.slots;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        std::string detail;
+        if (!LoadScriptRecord(static_cast<int32_t>(i), scripts[i].exists, scripts[i].name, scripts[i].record,
+                              detail))
+            return false;
+    }
+    return true;
+}
+
+// With --log, show_debug_message prints on standard output, a line per line.
+void PrintDebugMessage(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i] == '\r' ? '\n' : text[i];
+    }
+    std::printf("%s\n", out.c_str());
+    std::fflush(stdout);
 }
 
 // One stage of preparing a game. A stage whose subsystem is not part of this
@@ -50,9 +91,9 @@ const RPrepareStage kPrepareStages[] = {
     {-1, nullptr, SetPriority, nullptr, nullptr},
     {50, "Extracting included files", ExtractIncludedFiles, nullptr, nullptr},
     {55, "Preparing extension pacakges", nullptr, "Failed to prepare extension packages.", nullptr},
-    {60, "Preparing constants", nullptr, "Failed to define the constants.", nullptr},
+    {60, "Preparing constants", DefineConstants, "Failed to define the constants.", nullptr},
     {61, "Preparing triggers", nullptr, "Failed to prepare triggers.", nullptr},
-    {62, "Compiling scripts", nullptr, "Failed to compile the scripts.", nullptr},
+    {62, "Compiling scripts", CompileAllScripts, "Failed to compile the scripts.", nullptr},
     {70, "Compiling time line actions", nullptr, "Failed to compile the actions in the time lines.", nullptr},
     {72, "Compiling object actions", nullptr, "Failed to compile the actions in the objects.", nullptr},
     // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
@@ -100,6 +141,11 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
             ShowAll(errors);
             return false;
         }
+        if (!FillResourceTables()) {
+            CloseProgress();
+            ShowPlainMessage("Error: Error in resource data.");
+            return false;
+        }
     } catch (...) {
         CloseProgress();
         ShowPlainMessage("Failed to load the game data. File seems corrupted.");
@@ -126,7 +172,9 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     SetDialogsHeadless(options.headless);
     SetVirtualClock(options.fast);
     SetErrorsToStandardOutput(options.log);
+    if (options.log) SetDebugMessageSink(PrintDebugMessage);
     ResetErrorState();
+    RegisterAllFunctions();
     // Fixed before the temporary folder draws its name, so that a seeded run
     // repeats from the first random number on.
     if (options.seed) UseFixedRandomSeed(*options.seed);

@@ -169,6 +169,62 @@ TEST_F(ShellRunTest, BadGameFilesShowTheirMessageAndExitNonZero)
     EXPECT_FALSE(TempFoldersLeft());
 }
 
+RResourceSlot ScriptSlot(const std::string& name, const std::string& code)
+{
+    CStream record;
+    record.WriteInteger(800);
+    record.WriteString(code);
+    return RResourceSlot{true, name, record.Bytes()};
+}
+
+TEST_F(ShellRunTest, APrepareStageThatFailsShowsItsMessagesAndStopsThere)
+{
+    struct Case {
+        const char* what;
+        std::vector<RConstantText> constants;
+        std::vector<RResourceSlot> scripts;
+        std::vector<std::string> messages;  // in the order shown
+    } cases[] = {
+        {"bad constant name",
+         {{"1abc", "2"}},
+         {},
+         {"Constant name 1abc  is not valid.", "Failed to define the constants."}},
+        {"script that does not compile",
+         {{"speed", "4"}},
+         {ScriptSlot("fine", "return speed * 2"), ScriptSlot("broken", "x = ;")},
+         {"COMPILATION ERROR in Script: broken", "Failed to compile the scripts."}},
+        {"script record of another version",
+         {},
+         {RResourceSlot{true, "odd", {0x1F, 0x03, 0, 0}}},
+         {"Error: Error in resource data."}},
+    };
+    for (const Case& c : cases) {
+        CGameData data = SmallGame();
+        data.constants = c.constants;
+        data.scripts.slots = c.scripts;
+        fs::path game = WriteGame(data);
+        RRunResult r = RunTool({"run", "--headless", game.string()});
+        EXPECT_EQ(r.status, 1) << c.what;
+        size_t at = 0;
+        for (const std::string& m : c.messages) {
+            size_t found = r.err.find(m, at);
+            EXPECT_NE(found, std::string::npos) << c.what << ": " << m << " in\n" << r.err;
+            if (found != std::string::npos) at = found + m.size();
+        }
+        EXPECT_EQ(r.out.find("Game loaded and prepared"), std::string::npos) << c.what;
+        EXPECT_FALSE(TempFoldersLeft()) << c.what;
+        fs::remove(root / "work" / "kept.txt");
+    }
+
+    // Stages in order with good constants and scripts: the game gets prepared.
+    CGameData data = SmallGame();
+    data.constants = {{"speed", "4"}, {"double_speed", "speed * 2"}};
+    data.scripts.slots = {ScriptSlot("fine", "return double_speed"), RResourceSlot{}};
+    RRunResult r = RunTool({"run", "--headless", WriteGame(data).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(ShellRunTest, OptionProblemsGiveOneLineAndANonZeroExit)
 {
     fs::path game = WriteGame(SmallGame());
