@@ -50,10 +50,10 @@ bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectA
     return true;
 }
 
-TProjectProgress Progress(const char* command, const RProjectArgs& args)
+TProjectProgress Progress(const char* prefix, const RProjectArgs& args)
 {
     if (args.quiet) return {};
-    return [command](const std::string& stage) { std::printf("%s: %s\n", command, stage.c_str()); };
+    return [prefix](const std::string& stage) { std::printf("%s%s\n", prefix, stage.c_str()); };
 }
 
 int CommandPack(const std::vector<std::string>& words)
@@ -66,7 +66,7 @@ int CommandPack(const std::vector<std::string>& words)
     if (!std::filesystem::is_directory(args.input, ec))
         return CommandError(args.input + ": no such project folder");
     CGameData data;
-    if (!ReadProject(CFolderSource(args.input), data, error, Progress("pack: reading", args)))
+    if (!ReadProject(CFolderSource(args.input), data, error, Progress("pack: reading ", args)))
         return CommandError(error);
     if (!args.quiet) std::printf("pack: writing %s\n", args.output.c_str());
     if (!WriteGameFile(data, "/proc/self/exe", args.output, error))
@@ -82,7 +82,7 @@ int CommandUnpack(const std::vector<std::string>& words)
         return CommandError("unpack: " + error + " (usage: orvana unpack GAME -o DIR [--force])");
     CGameData data;
     std::vector<std::string> errors;
-    const TProjectProgress progress = Progress("unpack", args);
+    const TProjectProgress progress = Progress("unpack: ", args);
     TLoadProgress load_progress;
     if (progress) load_progress = [&](int, const std::string& text) { progress(text); };
     // A game made by `orvana pack` is an ELF image with the data behind it, where the

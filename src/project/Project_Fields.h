@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "project/Project_Room.h"
 #include "runner/Game_Data.h"
 
 // The one list of TOML keys per record, shared by the writer and the reader so the
@@ -160,6 +161,66 @@ inline const std::vector<RField<RConstantText>>& ConstantFields()
     return fields;
 }
 
+// Rooms: the resource references (`background`, `object`), the codes and the ids are
+// read and written beside these lists.
+inline const std::vector<RField<RRoomRecord>>& RoomFields()
+{
+    using R = RRoomRecord;
+    static const std::vector<RField<R>> fields = {
+        {"caption", &R::caption},         {"width", &R::width},
+        {"height", &R::height},           {"speed", &R::speed},
+        {"persistent", &R::persistent},   {"colour", &R::colour},
+        {"draw_colour", &R::draw_colour}, {"views_enabled", &R::views_enabled},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RRoomBackground>>& RoomBackgroundFields()
+{
+    using B = RRoomBackground;
+    static const std::vector<RField<B>> fields = {
+        {"visible", &B::visible},
+        {"foreground", &B::foreground},
+        {"x", &B::x},
+        {"y", &B::y},
+        {"htiled", &B::htiled},
+        {"vtiled", &B::vtiled},
+        {"hspeed", &B::hspeed},
+        {"vspeed", &B::vspeed},
+        {"stretch", &B::stretch},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RRoomView>>& RoomViewFields()
+{
+    using V = RRoomView;
+    static const std::vector<RField<V>> fields = {
+        {"visible", &V::visible}, {"xview", &V::xview},     {"yview", &V::yview},     {"wview", &V::wview},
+        {"hview", &V::hview},     {"xport", &V::xport},     {"yport", &V::yport},     {"wport", &V::wport},
+        {"hport", &V::hport},     {"hborder", &V::hborder}, {"vborder", &V::vborder}, {"hspeed", &V::hspeed},
+        {"vspeed", &V::vspeed},
+    };
+    return fields;
+}
+
+inline const std::vector<RField<RRoomInstance>>& RoomInstanceFields()
+{
+    using I = RRoomInstance;
+    static const std::vector<RField<I>> fields = {{"x", &I::x}, {"y", &I::y}};
+    return fields;
+}
+
+inline const std::vector<RField<RRoomTile>>& RoomTileFields()
+{
+    using T = RRoomTile;
+    static const std::vector<RField<T>> fields = {
+        {"x", &T::x},         {"y", &T::y},           {"left", &T::left},   {"top", &T::top},
+        {"width", &T::width}, {"height", &T::height}, {"depth", &T::depth},
+    };
+    return fields;
+}
+
 // Resource tables that the project keeps, for now, as one file of record bytes per
 // slot. `key` names the TOML array of tables, `folder` the folder of the files.
 struct RBinaryKind {
@@ -168,9 +229,9 @@ struct RBinaryKind {
     RResourceSection CGameData::*section;
 };
 
-inline const std::array<RBinaryKind, 8>& BinaryKinds()
+inline const std::array<RBinaryKind, 7>& BinaryKinds()
 {
-    static const std::array<RBinaryKind, 8> kinds = {{
+    static const std::array<RBinaryKind, 7> kinds = {{
         {"sound", "sounds", &CGameData::sounds},
         {"sprite", "sprites", &CGameData::sprites},
         {"background", "backgrounds", &CGameData::backgrounds},
@@ -178,7 +239,6 @@ inline const std::array<RBinaryKind, 8>& BinaryKinds()
         {"font", "fonts", &CGameData::fonts},
         {"time_line", "time_lines", &CGameData::time_lines},
         {"object", "objects", &CGameData::objects},
-        {"room", "rooms", &CGameData::rooms},
     }};
     return kinds;
 }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "project/Project_Fields.h"
+#include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Text.h"
 
@@ -250,8 +251,8 @@ class CProjectReader {
             top.Fail(top.Get("format"), "format " + std::to_string(format) +
                                             " is not known to this program (it reads format 1)");
         // A misspelt table is reported before anything it would have changed.
-        for (const char* key :
-             {"game", "settings", "information", "package", "trigger", "constant", "script", "included_file"})
+        for (const char* key : {"game", "settings", "information", "package", "trigger", "constant", "script",
+                                "room", "included_file"})
             top.Get(key);
         for (const RBinaryKind& kind : BinaryKinds()) top.Get(kind.key);
         top.Done();
@@ -266,6 +267,7 @@ class CProjectReader {
             if (std::string(kind.key) == "font") Scripts(top);
             BinaryResources(top, kind);
         }
+        Rooms(top);
         IncludedFiles(top);
         RoomOrder();
     }
@@ -273,7 +275,10 @@ class CProjectReader {
   private:
     void Stage(const std::string& what, size_t count)
     {
-        if (m_progress) m_progress(what + " (" + std::to_string(count) + ")");
+        std::string label = what;
+        for (char& c : label)
+            if (c == '_') c = ' ';
+        if (m_progress) m_progress(label + " (" + std::to_string(count) + ")");
     }
 
     // The bytes of a file named by a record; `at` is where it was named.
@@ -392,9 +397,15 @@ class CProjectReader {
                         std::string("`") + image.key +
                             "` is stored only when show_progress_bar is true; remove it or turn the bar on");
             const std::string extension = path.size() >= 4 ? FoldCase(path.substr(path.size() - 4)) : "";
-            if (extension != ".bmp") in.Fail(at, std::string("`") + image.key + "` must name a .bmp file");
+            if (extension != ".bmp" && extension != ".png")
+                in.Fail(at, std::string("`") + image.key + "` must name a .png or .bmp file");
             const std::string bytes = File(path, at);
-            s.*image.member = std::vector<uint8_t>(bytes.begin(), bytes.end());
+            std::vector<uint8_t> picture(bytes.begin(), bytes.end());
+            // A bitmap goes in as it is: it is what the game data holds.
+            if (extension == ".png" && !PngAsBitmap(std::vector<uint8_t>(picture), picture))
+                throw EProjectError{m_source.Describe(path) + ": not a PNG picture (named at " + Place(at) +
+                                    ")"};
+            s.*image.member = std::move(picture);
         }
         in.Done();
     }
@@ -542,6 +553,115 @@ class CProjectReader {
         }
     }
 
+    // A resource named by its name (the first with it) or given by its index.
+    int32_t RefOf(CTableIn& in, const toml::node& n, const RResourceSection& section, const std::string& key,
+                  const std::string& kind)
+    {
+        if (n.is_integer()) return in.IntOf(n, key);
+        if (!n.is_string())
+            in.Fail(&n, "`" + key + "` must be " + kind + " names or indexes, not " + TypeName(n));
+        const std::string name = in.TextOf(n, key);
+        for (size_t i = 0; i < section.slots.size(); ++i)
+            if (section.slots[i].exists && section.slots[i].name == name) return int32_t(i);
+        in.Fail(&n,
+                "`" + key + "` names the " + kind + " \"" + GameToUtf8(name) + "\", which does not exist");
+    }
+
+    // An instance or tile written without `id`; numbered once every stated id is known.
+    struct RMissingId {
+        size_t room;
+        size_t index;
+    };
+
+    void Rooms(CTableIn& top)
+    {
+        const auto tables = top.Tables("room");
+        Stage("rooms", tables.size());
+        std::map<std::string, uint32_t> seen;
+        std::vector<std::pair<size_t, RRoomRecord>> rooms;  // slot, record
+        std::vector<RMissingId> no_instance_id, no_tile_id;
+        int32_t top_instance_id = m_data.last_instance_id, top_tile_id = m_data.last_tile_id;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "room " + std::to_string(i));
+            RResourceSlot& slot = m_data.rooms.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            std::string path;
+            if (in.Path("record", path)) {
+                const std::string bytes = File(path, in.Get("record"));
+                slot.record.assign(bytes.begin(), bytes.end());
+                in.Done();
+                continue;
+            }
+            RRoomRecord room;
+            in.Fields(room, RoomFields());
+            if (in.Path("creation_code", path)) room.creation_code = Code(path, in.Get("creation_code"));
+            Layers(in, "background", room.backgrounds, [&](CTableIn& layer, RRoomBackground& b) {
+                layer.Fields(b, RoomBackgroundFields());
+                if (const toml::node* n = layer.Get("background"))
+                    b.background = RefOf(layer, *n, m_data.backgrounds, "background", "background");
+            });
+            Layers(in, "view", room.views, [&](CTableIn& layer, RRoomView& v) {
+                layer.Fields(v, RoomViewFields());
+                if (const toml::node* n = layer.Get("object"))
+                    v.object = RefOf(layer, *n, m_data.objects, "object", "object");
+            });
+            const auto instances = in.Tables("instance");
+            for (size_t k = 0; k < instances.size(); ++k) {
+                CTableIn iin(*this, *instances[k], in.What() + " instance " + std::to_string(k));
+                RRoomInstance& instance = room.instances.emplace_back();
+                iin.Fields(instance, RoomInstanceFields());
+                if (const toml::node* n = iin.Get("object"))
+                    instance.object = RefOf(iin, *n, m_data.objects, "object", "object");
+                if (iin.Int("id", instance.id))
+                    top_instance_id = std::max(top_instance_id, instance.id);
+                else
+                    no_instance_id.push_back({rooms.size(), k});
+                if (iin.Path("creation_code", path))
+                    instance.creation_code = Code(path, iin.Get("creation_code"));
+                iin.Done();
+            }
+            const auto tiles = in.Tables("tile");
+            for (size_t k = 0; k < tiles.size(); ++k) {
+                CTableIn tin(*this, *tiles[k], in.What() + " tile " + std::to_string(k));
+                RRoomTile& tile = room.tiles.emplace_back();
+                tin.Fields(tile, RoomTileFields());
+                if (const toml::node* n = tin.Get("background"))
+                    tile.background = RefOf(tin, *n, m_data.backgrounds, "background", "background");
+                if (tin.Int("id", tile.id))
+                    top_tile_id = std::max(top_tile_id, tile.id);
+                else
+                    no_tile_id.push_back({rooms.size(), k});
+                tin.Done();
+            }
+            in.Done();
+            rooms.emplace_back(m_data.rooms.slots.size() - 1, std::move(room));
+        }
+        // New ids come after every id in use, and the counters move past them, as the
+        // game does for instances and tiles that it makes itself.
+        for (const RMissingId& m : no_instance_id)
+            rooms[m.room].second.instances[m.index].id = ++top_instance_id;
+        for (const RMissingId& m : no_tile_id) rooms[m.room].second.tiles[m.index].id = ++top_tile_id;
+        if (!no_instance_id.empty()) m_data.last_instance_id = top_instance_id;
+        if (!no_tile_id.empty()) m_data.last_tile_id = top_tile_id;
+        for (auto& [slot, room] : rooms) m_data.rooms.slots[slot].record = EncodeRoomRecord(room);
+    }
+
+    // Layers and views: the ones listed, then defaults up to eight.
+    template <class T, class F>
+    void Layers(CTableIn& in, const char* key, std::vector<T>& layers, F read)
+    {
+        const auto tables = in.Tables(key);
+        layers.assign(std::max(tables.size(), kRoomLayers), T{});
+        for (size_t k = 0; k < tables.size(); ++k) {
+            CTableIn layer(*this, *tables[k], in.What() + " " + key + " " + std::to_string(k));
+            read(layer, layers[k]);
+            layer.Done();
+        }
+    }
+
     void IncludedFiles(CTableIn& top)
     {
         const auto tables = top.Tables("included_file");
@@ -583,19 +703,8 @@ class CProjectReader {
             return;
         }
         CTableIn in(*this, *m_room_order_table, "[game]");
-        for (const toml::node& item : *m_room_order->as_array()) {
-            if (item.is_integer()) {
-                m_data.room_order.push_back(in.IntOf(item, "room_order"));
-                continue;
-            }
-            const std::string name = in.TextOf(item, "room_order");
-            size_t r = 0;
-            while (r < rooms.size() && !(rooms[r].exists && rooms[r].name == name)) ++r;
-            if (r == rooms.size())
-                in.Fail(&item,
-                        "`room_order` names the room \"" + GameToUtf8(name) + "\", which does not exist");
-            m_data.room_order.push_back(int32_t(r));
-        }
+        for (const toml::node& item : *m_room_order->as_array())
+            m_data.room_order.push_back(RefOf(in, item, m_data.rooms, "room_order", "room"));
         if (m_data.room_order.empty()) in.Fail(m_room_order, "`room_order` must name at least one room");
     }
 

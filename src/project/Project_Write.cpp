@@ -6,6 +6,7 @@
 #include <set>
 
 #include "project/Project_Fields.h"
+#include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Text.h"
 
@@ -43,6 +44,14 @@ class CTomlOut {
         Raw(key, hex);
     }
     const std::string& Result() const { return m_text; }
+
+    // Against the default record of the type.
+    template <class T>
+    void Fields(const T& record, const std::vector<RField<T>>& fields)
+    {
+        static const T defaults{};
+        Fields(record, defaults, fields);
+    }
 
     template <class T>
     void Fields(const T& record, const T& defaults, const std::vector<RField<T>>& fields)
@@ -103,6 +112,7 @@ class CProjectWriter {
             if (std::string(BinaryKinds()[k].key) == "font") Scripts();
             BinaryResources(BinaryKinds()[k]);
         }
+        Rooms();
         IncludedFiles();
         m_files[kGameToml] =
             "# Orvana text project; docs/project-format.md describes it.\n" + m_toml.Result();
@@ -112,7 +122,10 @@ class CProjectWriter {
   private:
     void Stage(const std::string& what, size_t count)
     {
-        if (m_progress) m_progress(what + " (" + std::to_string(count) + ")");
+        std::string label = what;
+        for (char& c : label)
+            if (c == '_') c = ' ';
+        if (m_progress) m_progress(label + " (" + std::to_string(count) + ")");
     }
 
     void Game()
@@ -150,26 +163,27 @@ class CProjectWriter {
         RoomOrder();
     }
 
-    // By name where the name finds that very room, so a hand edit reads naturally;
-    // by index otherwise. Left out when it is every room in index order (the default).
+    // A resource by name where the name finds that very resource, so a hand edit reads
+    // naturally; by index otherwise (an empty slot, a repeated name, -1 for none).
+    static std::string Ref(int32_t index, const RResourceSection& section)
+    {
+        const auto& slots = section.slots;
+        if (index < 0 || size_t(index) >= slots.size() || !slots[index].exists) return std::to_string(index);
+        size_t first = 0;
+        while (!(slots[first].exists && slots[first].name == slots[index].name)) ++first;
+        return first == size_t(index) ? TomlQuoted(slots[index].name) : std::to_string(index);
+    }
+
+    // Left out when it is every room in index order (the default).
     void RoomOrder()
     {
-        const auto& rooms = m_data.rooms.slots;
         std::vector<int32_t> every;
-        for (size_t i = 0; i < rooms.size(); ++i)
-            if (rooms[i].exists) every.push_back(int32_t(i));
+        for (size_t i = 0; i < m_data.rooms.slots.size(); ++i)
+            if (m_data.rooms.slots[i].exists) every.push_back(int32_t(i));
         if (m_data.room_order == every && !every.empty()) return;
         std::string list;
-        for (size_t i = 0; i < m_data.room_order.size(); ++i) {
-            const int32_t r = m_data.room_order[i];
-            std::string item = std::to_string(r);
-            if (r >= 0 && size_t(r) < rooms.size() && rooms[r].exists) {
-                size_t first = 0;
-                while (!(rooms[first].exists && rooms[first].name == rooms[r].name)) ++first;
-                if (first == size_t(r)) item = TomlQuoted(rooms[r].name);
-            }
-            list += (i ? ", " : "") + item;
-        }
+        for (size_t i = 0; i < m_data.room_order.size(); ++i)
+            list += (i ? ", " : "") + Ref(m_data.room_order[i], m_data.rooms);
         m_toml.Raw("room_order", "[" + list + "]");
     }
 
@@ -181,8 +195,10 @@ class CProjectWriter {
         for (const RSettingsImage& image : SettingsImages()) {
             const RStoredImage& picture = m_data.settings.*image.member;
             if (!picture) continue;
-            const std::string path = std::string("settings/") + image.stem + ".bmp";
-            m_files[path] = Bytes(*picture);
+            std::vector<uint8_t> png;
+            const bool as_png = BitmapAsPng(*picture, png);
+            const std::string path = std::string("settings/") + image.stem + (as_png ? ".png" : ".bmp");
+            m_files[path] = Bytes(as_png ? png : *picture);
             m_toml.Path(image.key, path);
         }
     }
@@ -326,6 +342,77 @@ class CProjectWriter {
             Duplicate(seen, slots[i].name);
             SlotFile(namer, "file", kind.folder, slots[i].name, ".bin", i, Bytes(slots[i].record));
         }
+    }
+
+    void Rooms()
+    {
+        const auto& slots = m_data.rooms.slots;
+        Stage("rooms", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("room", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RRoomRecord room;
+            bool made_up;
+            if (!DecodeRoomRecord(slots[i].record, room) || room.backgrounds.size() < kRoomLayers ||
+                room.views.size() < kRoomLayers) {
+                const std::string path = "rooms/" + namer.Name(slots[i].name, ".bin", i, made_up);
+                m_files[path] = Bytes(slots[i].record);
+                m_toml.Path("record", path);
+                continue;
+            }
+            m_toml.Fields(room, RoomFields());
+            const std::string stem = namer.Name(slots[i].name, "", i, made_up);
+            if (!room.creation_code.empty())
+                Code("creation_code", "rooms/" + stem + ".osc", room.creation_code);
+            Layers(room.backgrounds, "[[room.background]]", [&](const RRoomBackground& b) {
+                m_toml.Fields(b, RoomBackgroundFields());
+                if (b.background != RRoomBackground{}.background)
+                    m_toml.Raw("background", Ref(b.background, m_data.backgrounds));
+            });
+            Layers(room.views, "[[room.view]]", [&](const RRoomView& v) {
+                m_toml.Fields(v, RoomViewFields());
+                if (v.object != RRoomView{}.object) m_toml.Raw("object", Ref(v.object, m_data.objects));
+            });
+            for (size_t k = 0; k < room.instances.size(); ++k) {
+                const RRoomInstance& instance = room.instances[k];
+                m_toml.Header("[[room.instance]]");
+                m_toml.Fields(instance, RoomInstanceFields());
+                m_toml.Raw("object", Ref(instance.object, m_data.objects));
+                m_toml.Int("id", instance.id);
+                if (!instance.creation_code.empty())
+                    Code("creation_code", "rooms/" + stem + "/instance_" + std::to_string(k) + ".osc",
+                         instance.creation_code);
+            }
+            for (const RRoomTile& tile : room.tiles) {
+                m_toml.Header("[[room.tile]]");
+                m_toml.Fields(tile, RoomTileFields());
+                m_toml.Raw("background", Ref(tile.background, m_data.backgrounds));
+                m_toml.Int("id", tile.id);
+            }
+        }
+    }
+
+    // Layers and views are positional: the ones up to the last that differs from the
+    // default are written (all of them when a room has more than eight).
+    template <class T, class F>
+    void Layers(const std::vector<T>& layers, const char* header, F write)
+    {
+        size_t count = layers.size();
+        if (count == kRoomLayers)
+            while (count > 0 && layers[count - 1] == T{}) --count;
+        for (size_t i = 0; i < count; ++i) {
+            m_toml.Header(header);
+            write(layers[i]);
+        }
+    }
+
+    void Code(const std::string& key, const std::string& path, const std::string& code)
+    {
+        m_files[path] = GameToUtf8(code);
+        m_toml.Path(key, path);
     }
 
     void IncludedFiles()

@@ -7,6 +7,7 @@
 
 #include "common/Support_Stream.h"
 #include "project/Project_Records.h"
+#include "project/Project_Room.h"
 #include "runner/Game_Data.h"
 
 // A game with every section filled: empty slots, odd and repeated names, records that
@@ -107,8 +108,34 @@ inline CGameData RichGame()
         section->slots.push_back(Slot("res_a", "same name"));
         section->slots.push_back(Slot("", ""));
     }
-    g.rooms.slots = {Slot("rm_title", "room 0"), RResourceSlot{}, Slot("rm two", "room 2"),
-                     Slot("rm_title", "again")};
+    RRoomRecord full;
+    full.caption = "Full \xE9";
+    full.width = 1024;
+    full.speed = 60;
+    full.persistent = true;
+    full.colour = 0x102030;
+    full.draw_colour = false;
+    full.creation_code = "room_code = 1;";
+    full.backgrounds[0] = {true, false, 0, 5, 6, false, true, 1, -1, true};  // by name
+    full.backgrounds[3].background = 3;                                      // a repeated name: by index
+    full.views_enabled = true;
+    full.views[1].visible = true;
+    full.views[1].object = 2;
+    full.views[7].object = 100005;
+    full.instances = {{10, 20, 0, 100001, ""}, {-5, 7, 3, 100002, "speed = 4;\r\n"}, {0, 0, 99, 100002, "x"}};
+    full.tiles = {{1, 2, 0, 3, 4, 16, 16, -100, 10000001}, {0, 0, -1, 0, 0, 0, 0, 0, 0}};
+    RRoomRecord nine;  // more layers than a room has: kept, all of them
+    nine.backgrounds.resize(9);
+    RRoomRecord seven;  // fewer views than the eight that are always written: kept as bytes
+    seven.views.resize(7);
+    g.rooms.slots = {Slot("rm_title", "room 0"),
+                     RResourceSlot{},
+                     Slot("rm two", "room 2"),
+                     Slot("rm_title", "again"),
+                     RResourceSlot{true, "rm_full", EncodeRoomRecord(full)},
+                     RResourceSlot{true, "rm nine", EncodeRoomRecord(nine)},
+                     RResourceSlot{true, "rm_seven", EncodeRoomRecord(seven)},
+                     RResourceSlot{true, "rm_plain", EncodeRoomRecord(RRoomRecord{})}};
 
     g.scripts.slots = {ScriptSlot("scr_init", "x = 1;\r\ny = 'caf\xE9';"), RResourceSlot{},
                        ScriptSlot("scr init", ""), Slot("scr_raw", "not a script record"),
@@ -155,7 +182,7 @@ inline CGameData RichGame()
     info.text = "{\\rtf1\\ansi caf\\'e9}";
 
     g.library_init_code = {"lib_a = 1;", "", "lib_c = '\xA3';"};
-    g.room_order = {2, 0, 7, 0};
+    g.room_order = {2, 0, 9, 0, 5};
     return g;
 }
 

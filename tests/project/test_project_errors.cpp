@@ -10,7 +10,6 @@ RProjectFiles BaseProject(const std::string& toml)
     return {
         {"game.toml", toml},
         {"scripts/scr_a.osc", "a = 1"},
-        {"rooms/rm.bin", "room"},
     };
 }
 
@@ -43,8 +42,16 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
         {"TOML syntax", "[game\nid = 1\n", "", "", "game.toml:1:6: ..."},
         {"missing code file", "", "scripts/scr_a.osc", "-",
          "scripts/scr_a.osc: missing (named at game.toml:5:1)"},
-        {"missing named file", std::string(kBase) + "file = \"rooms/other.bin\"\n", "", "",
-         "rooms/other.bin: missing (named at game.toml:9:8)"},
+        {"missing record file", std::string(kBase) + "record = \"rooms/other.bin\"\n", "", "",
+         "rooms/other.bin: missing (named at game.toml:9:10)"},
+        {"missing resource file", std::string(kBase) + "[[sound]]\nname = \"snd\"\n", "", "",
+         "sounds/snd.bin: missing (named at game.toml:9:1)"},
+        {"unknown object", std::string(kBase) + "[[room.instance]]\nobject = \"obj_none\"\n", "", "",
+         "game.toml:10:10: `object` names the object \"obj_none\", which does not exist"},
+        {"reference of the wrong type", std::string(kBase) + "[[room.tile]]\nbackground = true\n", "", "",
+         "game.toml:10:14: `background` must be background names or indexes, not true or false"},
+        {"misspelt room key", std::string(kBase) + "[[room.view]]\nxveiw = 3\n", "", "",
+         "game.toml:10:9: unknown key `xveiw` in room 0 view 0"},
         {"duplicate name", std::string(kBase) + "[[script]]\nname = \"scr_a\"\nfile = \"scripts/b.osc\"\n",
          "scripts/b.osc", "b = 2",
          "game.toml:9:1: duplicate name \"scr_a\" (first at line 5); write `duplicate = true` if that is "
@@ -97,7 +104,7 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
          "turn "
          "the bar on"},
         {"picture of another kind", "[settings]\nload_image = \"settings/l.gif\"\n", "settings/l.gif",
-         "GIF89a", "game.toml:2:14: `load_image` must name a .bmp file"},
+         "GIF89a", "game.toml:2:14: `load_image` must name a .png or .bmp file"},
         {"array written as value", "script = \"scr_a\"\n", "", "",
          "game.toml:1:10: `script` must be written as [[script]] tables"},
         {"contents of an unstored file",

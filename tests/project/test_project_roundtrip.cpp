@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "project/Project_Read.h"
+#include "project/Project_Room.h"
 #include "project/Project_Write.h"
 #include "project_fixtures.h"
 
@@ -57,11 +58,22 @@ TEST(RoundTrip, OddNamesGetFilesOfTheirOwnAndRecordsKeptAsBytes)
     EXPECT_NE(toml.find("record = \"scripts/scr_raw.bin\""), std::string::npos);
     EXPECT_NE(toml.find("record = \"triggers/record~3.bin\""), std::string::npos);
     EXPECT_NE(toml.find("contents = \"included/data_level~1.dat\""), std::string::npos);
+    EXPECT_NE(toml.find("record = \"rooms/rm_title.bin\""), std::string::npos);
+    EXPECT_NE(toml.find("record = \"rooms/rm_seven.bin\""), std::string::npos);
+    EXPECT_EQ(files.at("rooms/rm_full/instance_1.osc"), "speed = 4;\r\n");
+    EXPECT_EQ(files.at("rooms/rm_full.osc"), "room_code = 1;");
+    // A readable room names its resources where a name finds them.
+    EXPECT_NE(toml.find("[[room.background]]\nvisible = true\nx = 5\ny = 6\nhtiled = false\nhspeed = 1\n"
+                        "vspeed = -1\nstretch = true\nbackground = \"res_a\"\n"),
+              std::string::npos);
+    EXPECT_NE(toml.find("[[room.view]]\nvisible = true\nobject = \"Res_A\"\n"), std::string::npos);
+    EXPECT_NE(toml.find("[[room.instance]]\nx = -5\ny = 7\nobject = 3\nid = 100002\n"), std::string::npos);
     // Code and names are UTF-8 in the files.
     EXPECT_EQ(files.at("scripts/scr_init.osc"), "x = 1;\r\ny = 'caf\u00E9';");
     EXPECT_NE(toml.find("name = \"odd trigger/\u00E9\""), std::string::npos);
     // The room order keeps indexes where a name would find another room.
-    EXPECT_NE(toml.find("room_order = [\"rm two\", \"rm_title\", 7, \"rm_title\"]"), std::string::npos);
+    EXPECT_NE(toml.find("room_order = [\"rm two\", \"rm_title\", 9, \"rm_title\", \"rm nine\"]"),
+              std::string::npos);
 }
 
 TEST(RoundTrip, SmallGameIsWrittenAsAnAuthorWouldWriteIt)
@@ -70,7 +82,9 @@ TEST(RoundTrip, SmallGameIsWrittenAsAnAuthorWouldWriteIt)
     game.game_id = 7;
     game.constants = {{"SPEED", "4"}};
     game.scripts.slots = {ScriptSlot("scr_hello", "show_message('hi')")};
-    game.rooms.slots = {Slot("rm_main", "room bytes")};
+    RRoomRecord room;
+    room.caption = "Main";
+    game.rooms.slots = {RResourceSlot{true, "rm_main", EncodeRoomRecord(room)}};
     game.room_order = {0};
     const RProjectFiles files = BuildProjectFiles(game);
     EXPECT_EQ(files.at("game.toml"),
@@ -81,8 +95,8 @@ TEST(RoundTrip, SmallGameIsWrittenAsAnAuthorWouldWriteIt)
               "\n[information]\n"
               "\n[[constant]]\nname = \"SPEED\"\nvalue = \"4\"\n"
               "\n[[script]]\nname = \"scr_hello\"\n"
-              "\n[[room]]\nname = \"rm_main\"\n");
-    EXPECT_EQ(files.size(), 3u);
+              "\n[[room]]\nname = \"rm_main\"\ncaption = \"Main\"\n");
+    EXPECT_EQ(files.size(), 2u);
     ExpectSameGame(game, ReadBack(files));
 }
 
@@ -96,14 +110,17 @@ TEST(RoundTrip, HandWrittenProjectUsesTheDefaults)
          "[[script]]\nexists = false\n"
          "[[script]]\nname = \"scr_b\"\nfile = \"code/b.osc\"\n"
          "[[trigger]]\nname = \"tr\"\n"
-         "[[room]]\nname = \"first\"\n"
-         "[[room]]\nname = \"second\"\n"
+         "[[room]]\nname = \"first\"\nrecord = \"rooms/first.bin\"\n"
+         "[[room]]\nname = \"second\"\nwidth = 320\n"
+         "[[room.instance]]\nobject = 1\n"
+         "[[room.instance]]\nid = 100007\n"
+         "[[room.instance]]\nx = 8\n"
+         "[[room.tile]]\nwidth = 16\n"
          "[[included_file]]\nname = \"notes.txt\"\n"},
         {"scripts/scr_a.osc", "a = 1"},
         {"code/b.osc", "b = 'd\u00E9j\u00E0'"},
         {"triggers/tr.osc", "return true"},
         {"rooms/first.bin", "r1"},
-        {"rooms/second.bin", "r2"},
         {"included/notes.txt", "some notes"},
     };
     const CGameData game = ReadBack(files);
@@ -116,6 +133,21 @@ TEST(RoundTrip, HandWrittenProjectUsesTheDefaults)
     ASSERT_EQ(game.triggers.size(), 1u);
     EXPECT_EQ(game.triggers[0].record, EncodeTriggerRecord({"tr", "return true", 1, ""}));
     EXPECT_EQ(game.room_order, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(game.rooms.slots[0].record, TestBytes("r1"));
+    // Instances and tiles without an id are numbered after every id in use.
+    RRoomRecord second;
+    ASSERT_TRUE(DecodeRoomRecord(game.rooms.slots[1].record, second));
+    EXPECT_EQ(second.width, 320);
+    EXPECT_EQ(second.backgrounds.size(), 8u);
+    ASSERT_EQ(second.instances.size(), 3u);
+    EXPECT_EQ(second.instances[0].id, 100008);
+    EXPECT_EQ(second.instances[0].object, 1);
+    EXPECT_EQ(second.instances[1].id, 100007);
+    EXPECT_EQ(second.instances[2].id, 100009);
+    EXPECT_EQ(game.last_instance_id, 100009);
+    ASSERT_EQ(second.tiles.size(), 1u);
+    EXPECT_EQ(second.tiles[0].id, 10000001);
+    EXPECT_EQ(game.last_tile_id, 10000001);
     ASSERT_EQ(game.included_files.size(), 1u);
     const RIncludedFile& notes = game.included_files[0];
     EXPECT_TRUE(notes.has_data && notes.stored);

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "project/Project_Read.h"
+#include "project/Project_Write.h"
+#include "project_fixtures.h"
+#include "runner/Game_File.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ORVANA_TEST_DATA is tests/project/data, which need not exist, so the root is found
+// by taking names off rather than by walking "..".
+const fs::path kExample =
+    fs::path(ORVANA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "minimal";
+
+struct RRun {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every test works in a folder of its own under the system's temporary folder.
+class Command : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("orvana_command_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    RRun Orvana(const std::string& args)
+    {
+        const std::string out = (m_dir / "stdout").string(), err = (m_dir / "stderr").string();
+        const int raw =
+            std::system((std::string(ORVANA_BINARY) + " " + args + " >" + out + " 2>" + err).c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    std::string At(const std::string& name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+
+RProjectFiles FilesIn(const fs::path& dir)
+{
+    RProjectFiles files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).generic_string()] = Slurp(entry.path());
+    return files;
+}
+
+CGameData Load(const std::string& path)
+{
+    CGameData game;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(LoadGameFile(path, EGameImage::Own, game, errors)) << (errors.empty() ? "" : errors[0]);
+    return game;
+}
+
+TEST_F(Command, MinimalExamplePacksAndUnpacksToTheSameText)
+{
+    const RRun pack = Orvana("pack " + kExample.string() + " -o " + At("minimal"));
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_NE(pack.out.find("pack: reading scripts (2)"), std::string::npos) << pack.out;
+    EXPECT_TRUE(fs::status(At("minimal")).permissions() ==
+                (fs::status(At("minimal")).permissions() | fs::perms::owner_exec));
+    const RRun unpack = Orvana("unpack " + At("minimal") + " -o " + At("project") + " --quiet");
+    ASSERT_EQ(unpack.status, 0) << unpack.err;
+    EXPECT_EQ(unpack.out, "");
+    EXPECT_EQ(FilesIn(At("project")), FilesIn(kExample));
+}
+
+TEST_F(Command, UnpackThenPackGivesTheSameGame)
+{
+    const CGameData game = RichGame();
+    std::string error;
+    ASSERT_TRUE(WriteGameFile(game, ORVANA_BINARY, At("rich"), error)) << error;
+    ASSERT_EQ(Orvana("unpack " + At("rich") + " -o " + At("project") + " -q").status, 0);
+    const RRun pack = Orvana("pack " + At("project") + " -o " + At("again") + " -q");
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    ExpectSameGame(game, Load(At("again")));
+}
+
+TEST_F(Command, BadInputLeavesNoOutputBehind)
+{
+    fs::create_directories(At("bad/scripts"));
+    std::ofstream(At("bad/game.toml")) << "[[script]]\nname = \"scr_gone\"\n[[room]]\nname = \"rm\"\n";
+    const RRun fresh = Orvana("pack " + At("bad") + " -o " + At("out"));
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_EQ(fresh.err, "orvana: " + At("bad/scripts/scr_gone.osc") + ": missing (named at " +
+                             At("bad/game.toml") + ":1:1)\n");
+    EXPECT_FALSE(fs::exists(At("out")));
+
+    // An earlier good build stays as it was.
+    std::ofstream(At("out")) << "earlier";
+    EXPECT_EQ(Orvana("pack " + At("bad") + " -o " + At("out")).status, 2);
+    EXPECT_EQ(Slurp(At("out")), "earlier");
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        EXPECT_TRUE(entry.path().filename() == "bad" || entry.path().filename() == "out" ||
+                    entry.path().filename().string().rfind("std", 0) == 0)
+            << entry.path();
+}
+
+TEST_F(Command, UnpackIntoAFolderInUseNeedsForce)
+{
+    ASSERT_EQ(Orvana("pack " + kExample.string() + " -o " + At("game") + " -q").status, 0);
+    fs::create_directories(At("project"));
+    std::ofstream(At("project/notes.txt")) << "keep";
+    const RRun refused = Orvana("unpack " + At("game") + " -o " + At("project"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "orvana: " + At("project") +
+                               ": folder is not empty (use --force to replace the project in it)\n");
+    EXPECT_FALSE(fs::exists(At("project/game.toml")));
+    EXPECT_EQ(Orvana("unpack " + At("game") + " -o " + At("project") + " --force -q").status, 0);
+    EXPECT_EQ(Slurp(At("project/notes.txt")), "keep");
+    EXPECT_EQ(Slurp(At("project/game.toml")), Slurp(kExample / "game.toml"));
+}
+
+TEST_F(Command, UsageAndMissingInputsGiveOneLine)
+{
+    std::ofstream(At("not_a_game")) << "just text";
+    struct RCase {
+        std::string args, err;
+    } cases[] = {
+        {"pack " + At("nowhere") + " -o " + At("x"),
+         "orvana: " + At("nowhere") + ": no such project folder\n"},
+        {"pack " + kExample.string(), "orvana: pack: missing -o OUTPUT (usage: orvana pack DIR -o OUT)\n"},
+        {"pack -o " + At("x"), "orvana: pack: missing input (usage: orvana pack DIR -o OUT)\n"},
+        {"pack " + kExample.string() + " -o " + At("x") + " --force",
+         "orvana: pack: unknown option '--force' (usage: orvana pack DIR -o OUT)\n"},
+        {"unpack " + At("nothing") + " -o " + At("p"),
+         "orvana: " + At("nothing") + ": Error: Cannot read the game file.\n"},
+        {"unpack " + At("not_a_game") + " -o " + At("p"),
+         "orvana: " + At("not_a_game") + ": Error: Not a valid game file.\n"},
+        {"unpack a b -o " + At("p"),
+         "orvana: unpack: unexpected argument 'b' (usage: orvana unpack GAME -o DIR [--force])\n"},
+    };
+    for (const RCase& c : cases) {
+        const RRun run = Orvana(c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_EQ(run.err, c.err) << c.args;
+    }
+    EXPECT_FALSE(fs::exists(At("x")));
+    EXPECT_FALSE(fs::exists(At("p")));
+}
+
+}  // namespace
