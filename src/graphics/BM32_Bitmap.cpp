@@ -54,20 +54,21 @@ void TBitmap32::Free()
     m_pixels.shrink_to_fit();
 }
 
-void TBitmap32::SetSize(int32_t width, int32_t height)
+bool TBitmap32::SetSize(int32_t width, int32_t height)
 {
-    if (width < 1 || height < 1 || (width == m_width && height == m_height)) return;
+    if (width < 1 || height < 1) return false;
+    if (width == m_width && height == m_height) return true;
+    if (!ImageSizeAcceptable(width, height)) return false;
     std::vector<uint32_t> fresh(size_t(width) * size_t(height), 0);
     m_pixels.swap(fresh);
     m_width = width;
     m_height = height;
+    return true;
 }
 
 void TBitmap32::SetSizeAndFill(int32_t width, int32_t height, uint32_t pixel)
 {
-    if (width < 1 || height < 1) return;
-    SetSize(width, height);
-    Fill(pixel);
+    if (SetSize(width, height)) Fill(pixel);
 }
 
 void TBitmap32::Fill(uint32_t pixel)
@@ -187,7 +188,9 @@ bool TBitmap32::SaveBmp(const std::string& file_name, int bits_per_pixel) const
 
 void TBitmap32::Resize(int32_t width, int32_t height, int32_t samples)
 {
-    if (width < 1 || height < 1 || (width == m_width && height == m_height) || Empty()) return;
+    if (width < 1 || height < 1 || (width == m_width && height == m_height) || Empty() ||
+        !ImageSizeAcceptable(width, height))
+        return;
     const TBitmap32 old(std::move(*this));
     SetSize(width, height);
     const int32_t d = std::max(samples, 1);

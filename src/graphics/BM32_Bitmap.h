@@ -43,8 +43,10 @@ class TBitmap32 {
 
     void Free();
     // Nothing when either side is below 1 or the size is unchanged; otherwise
-    // the old pixels are gone and the new ones are all 0.
-    void SetSize(int32_t width, int32_t height);
+    // the old pixels are gone and the new ones are all 0. A size beyond what any
+    // picture may take (kMaxImagePixels) is refused, leaving the bitmap as it
+    // was; the result says whether the bitmap now has the size asked for.
+    bool SetSize(int32_t width, int32_t height);
     void SetSizeAndFill(int32_t width, int32_t height, uint32_t pixel);
     void Fill(uint32_t pixel);
 
@@ -82,7 +84,8 @@ class TBitmap32 {
     bool SaveBmp(const std::string& file_name, int bits_per_pixel = 32) const;
 
     // Scales to width × height looking at samples × samples source points per
-    // target pixel; transparent samples add nothing to the channel sums.
+    // target pixel; transparent samples add nothing to the channel sums. An
+    // empty bitmap or a refused size leaves the bitmap as it is.
     void Resize(int32_t width, int32_t height, int32_t samples);
     // Copies the four bytes of every pixel of the source rectangle to (dest_x,
     // dest_y), clipped against both pictures.

@@ -53,9 +53,15 @@ TEST(Bitmap, CreationSizeAndCopy)
     }
     b.SetSizeAndFill(0, 3, 5);
     EXPECT_EQ(b.GetPixel(0, 0), 0x11223344u);
-    b.SetSize(3, 1);
+    EXPECT_TRUE(b.SetSize(3, 1));
     EXPECT_EQ(b.Width(), 3);
     EXPECT_EQ(b.Height(), 1);
+    // A size no picture may have is refused rather than exhausting memory.
+    EXPECT_FALSE(b.SetSize(100000, 100000));
+    b.SetSizeAndFill(kMaxImageSide, kMaxImageSide, 1);
+    b.Resize(60000, 60000, 1);
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.GetPixel(0, 0), 0u);
 
     b.Free();
     EXPECT_TRUE(b.Empty());
