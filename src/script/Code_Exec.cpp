@@ -1,5 +1,6 @@
 #include "script/Code_Exec.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -17,7 +18,7 @@ namespace {
 enum : int32_t { ST_NORMAL = 0, ST_ERROR = -1, ST_EXIT = -2, ST_BREAK = -3, ST_CONTINUE = -4 };
 
 // Node classes the hot paths test for (RToken::exec).
-enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED };
+enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED, X_ARGUMENT };
 
 struct RContext {
     CInstance* self;
@@ -47,6 +48,8 @@ inline int32_t Exec(const RToken& n, RContext& c)
 {
     return reinterpret_cast<TExec>(n.fn)(n, c);
 }
+// The all-reals shortcut of a pure expression (below).
+inline bool Num(const RToken& n, RContext& c, double& out);
 
 inline bool Fail(RContext& c, int32_t position, std::string_view message)
 {
@@ -182,12 +185,40 @@ bool WriteVariable(const RToken& n, RContext& c, int32_t selector, int32_t flat,
     }
 }
 
+// 16 argument slots, real 0 to start with. A fresh value is all zero bits,
+// so the slots are cleared in one go; a slot holding a string is released.
+class CArgumentSlots {
+public:
+    CArgumentSlots() { std::memset(static_cast<void*>(m_slots), 0, sizeof(m_slots)); }
+    ~CArgumentSlots()
+    {
+        // Mostly no slot holds a string: one pass over the text pointers tells.
+        uint64_t any = 0;
+        for (int i = 0; i < MAX_ARGUMENTS; ++i) {
+            uint64_t p;
+            std::memcpy(&p, m_slots + i * sizeof(RValue) + offsetof(RValue, str), sizeof(p));
+            any |= p;
+        }
+        if (!any) return;
+        RValue* v = reinterpret_cast<RValue*>(m_slots);
+        for (int i = 0; i < MAX_ARGUMENTS; ++i) v[i].~RValue();
+    }
+    RValue* get() { return reinterpret_cast<RValue*>(m_slots); }
+
+private:
+    alignas(RValue) unsigned char m_slots[MAX_ARGUMENTS * sizeof(RValue)];
+};
+static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t), "argument slots assume the value layout");
+
 const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
 {
-    RValue args[MAX_ARGUMENTS];
+    CArgumentSlots slots;
+    RValue* args = slots.get();
     const int argc = int(n.children.size());
     for (int i = 0; i < argc; ++i) {
-        const RValue* v = Eval(n.children[size_t(i)], c, args[i]);
+        const RToken& a = n.children[size_t(i)];
+        if (a.pure && Num(a, c, args[i].real)) continue;
+        const RValue* v = Eval(a, c, args[i]);
         if (!v) return nullptr;
         if (v != &args[i]) args[i] = *v;
     }
@@ -310,6 +341,8 @@ const RValue* EvalUnary(const RToken& n, RContext& c, RValue& tmp)
 }
 
 // Strings, type errors and the rarer operators.
+template <int32_t OP>
+const RValue* EvalBinaryValues(const RToken& n, RContext& c, RValue& tmp);
 [[gnu::noinline]] const RValue* BinarySlow(const RToken& n, RContext& c, RValue& tmp, const RValue& l,
                                            const RValue& r)
 {
@@ -319,7 +352,22 @@ const RValue* EvalUnary(const RToken& n, RContext& c, RValue& tmp)
 }
 
 template <int32_t OP>
+bool NumBinary(const RToken& n, RContext& c, double& out);
+
+template <int32_t OP>
 const RValue* EvalBinary(const RToken& n, RContext& c, RValue& tmp)
+{
+    double x;
+    if (n.pure && NumBinary<OP>(n, c, x)) {
+        tmp.kind = VALUE_REAL;
+        tmp.real = x;
+        return &tmp;
+    }
+    return EvalBinaryValues<OP>(n, c, tmp);
+}
+
+template <int32_t OP>
+[[gnu::noinline]] const RValue* EvalBinaryValues(const RToken& n, RContext& c, RValue& tmp)
 {
     RValue lt, rt;
     const RValue* l = Operand(n.children[0], c, lt);
@@ -404,6 +452,10 @@ inline bool Num(const RToken& n, RContext& c, double& out)
         const RVariable& v = c.locals[n.slot];
         out = v.value.real;
         return v.id && v.value.kind == VALUE_REAL;
+    }
+    if (n.exec == X_ARGUMENT) {
+        out = g_Arguments[n.slot].real;
+        return g_Arguments[n.slot].kind == VALUE_REAL;
     }
     return reinterpret_cast<TNum>(n.num)(n, c, out);
 }
@@ -936,6 +988,7 @@ void PrepareExpression(RToken& n)
             n.num = reinterpret_cast<void (*)()>(NumUnqualified);
         } else if (self_like && n.id >= 0 && n.id < BUILTIN_VARIABLE_LIMIT && ArgumentSlotOf(n.id) >= 0) {
             n.slot = ArgumentSlotOf(n.id);
+            n.exec = X_ARGUMENT;
             SetHandler(n, EvalArgument);
             n.num = reinterpret_cast<void (*)()>(NumArgument);
         } else if (self_like && n.id >= 0 && n.id < BuiltinVariableSlots()) {
