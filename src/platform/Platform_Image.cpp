@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 
 bool ImageSizeAcceptable(int64_t width, int64_t height)
 {
@@ -101,14 +101,19 @@ std::vector<uint8_t> EncodePng(const RPixelImage& image)
     return out;
 }
 
+// Plain C reads: a stream would throw on a folder given as the file name.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    bytes = std::move(data);
-    return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<uint8_t> data;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (ok) bytes = std::move(data);
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)

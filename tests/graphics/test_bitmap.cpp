@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Bitmap.h"
@@ -173,8 +174,9 @@ TEST(Bitmap, LoadFailuresLeaveTheBitmapAlone)
     const std::string garbage = TempPath("garbage.png"), png_named_tga = TempPath("picture.tga");
     ASSERT_TRUE(WriteWholeFile(garbage, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_TRUE(WriteWholeFile(png_named_tga, EncodePng(RPixelImage{1, 1, {0xFFFFFFFF}})));
-    const std::string files[] = {TempPath("missing.png"), garbage, png_named_tga, TempPath(""),
-                                 testing::TempDir()};
+    const std::string folder = TempPath("folder.png");
+    std::filesystem::create_directories(folder);
+    const std::string files[] = {TempPath("missing.png"), garbage, png_named_tga, TempPath(""), folder};
     for (auto& f : files) {
         TBitmap32 b = MakeBitmap(1, 1, {42});
         EXPECT_FALSE(b.LoadFromFile(f)) << f;
