@@ -36,7 +36,7 @@ std::unique_ptr<CStream> Unscramble(CStream& source)
 
     int32_t length = source.ReadInteger();
     // Checked before sizing anything by it, so a damaged length cannot claim memory.
-    if (length < 0 || size_t(length) > source.Size() - source.Position())
+    if (length < 0 || size_t(length) > source.Remaining())
         throw EStreamError("scrambled length beyond the data");
     const uint8_t* stored = source.Data() + source.Position();
     std::vector<uint8_t> b(stored, stored + length);

@@ -33,6 +33,7 @@ class CStream {
 
     size_t Size() const { return m_data.size(); }
     size_t Position() const { return m_pos; }
+    size_t Remaining() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
     void Seek(size_t pos) { m_pos = pos; }
     void Clear()
     {

@@ -225,6 +225,10 @@ bool WriteGameFile(const CGameData& data, const std::string& runner_image, const
                    std::string& error)
 {
     namespace fs = std::filesystem;
+    if (data.room_order.empty()) {
+        error = "the game has no room order, so it could never start";
+        return false;
+    }
     CStream file;
     if (!file.LoadFromFile(runner_image)) {
         error = "cannot read the runner image " + runner_image;

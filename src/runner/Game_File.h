@@ -79,7 +79,8 @@ bool LoadGameFile(const std::string& path, EGameImage kind, CGameData& data, std
 // scrambling table and filler; any value gives data that reads back the same.
 void WriteGameData(const CGameData& data, CStream& out, uint32_t seed = 0x5EED1234u);
 
-// Runner image + zero padding + game data, as an executable file (mode 0755).
+// Runner image + zero padding + game data, as an executable file (mode 0755). Refuses a
+// model with an empty room order, which no reader would accept.
 bool WriteGameFile(const CGameData& data, const std::string& runner_image, const std::string& out_path,
                    std::string& error);
 

@@ -23,7 +23,7 @@ size_t ReadCount(CStream& in, size_t min_each)
 {
     int32_t n = in.ReadInteger();
     if (n < 0) throw EStreamError("negative count");
-    if (size_t(n) * min_each > in.Size() - in.Position()) throw EStreamError("count beyond the data");
+    if (size_t(n) * min_each > in.Remaining()) throw EStreamError("count beyond the data");
     return size_t(n);
 }
 
@@ -392,7 +392,7 @@ bool ReadRoomOrder(CStream& in, CGameData& data, std::vector<std::string>&)
     if (in.ReadInteger() != kRoomOrderVersion) return false;
     int32_t count = in.ReadInteger();
     if (count < 1) return false;  // a game needs a first room
-    if (size_t(count) * 4 > in.Size() - in.Position()) throw EStreamError("count beyond the data");
+    if (size_t(count) * 4 > in.Remaining()) throw EStreamError("count beyond the data");
     data.room_order.resize(size_t(count));
     for (int32_t& room : data.room_order) room = in.ReadInteger();
     return true;

@@ -651,12 +651,18 @@ TEST_F(GameFileOnDisk, OwnImageIgnoresAStrayMarkerInsideTheProgram)
 TEST_F(GameFileOnDisk, WriteGameFileFailuresLeaveNothingBehind)
 {
     std::string error;
-    EXPECT_FALSE(WriteGameFile(CGameData(), Path("no-runner"), Path("out"), error));
+    CGameData one_room;
+    one_room.room_order = {0};
+    EXPECT_FALSE(WriteGameFile(one_room, Path("no-runner"), Path("out"), error));
     EXPECT_NE(error.find("no-runner"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("out")));
 
     std::string image = Save("runner", FakeElf(64, 0, 0));
-    EXPECT_FALSE(WriteGameFile(CGameData(), image, Path("no/such/folder/out"), error));
+    CGameData game;
+    EXPECT_FALSE(WriteGameFile(game, image, Path("out"), error));  // no room order
+    EXPECT_FALSE(fs::exists(Path("out")));
+    game.room_order = {0};
+    EXPECT_FALSE(WriteGameFile(game, image, Path("no/such/folder/out"), error));
     EXPECT_NE(error.find("no/such/folder/out"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
