@@ -11,6 +11,8 @@ BENCH_PACKAGES=(lua5.4)
 BUILD=build
 ASAN_BUILD=build-asan
 JOBS=$(nproc)
+# Let a fresh clone in another folder reuse the compiler cache of earlier builds.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 install_packages() {
   local missing=()
