@@ -628,6 +628,17 @@ template <int32_t OP>
     RValue tmp;
     const RValue* v = Eval(e, c, tmp);
     if (!v) return ST_ERROR;
+    if constexpr (OP == OP_ADD) {
+        // Text appended to an existing string variable grows it in place.
+        const RToken& t = n.children[0];
+        RVariable* var = t.exec == X_LOCAL ? &c.locals[t.slot]
+                         : IsDeclaredGlobal(t.id) ? GlobalVariables().Find(t.id)
+                                                  : c.self->variables.Find(t.id);
+        if (var && (t.exec != X_LOCAL || var->id) && var->value.IsString() && v->IsString()) {
+            var->value.str.Append(v->str.view());
+            return ST_NORMAL;
+        }
+    }
     // `var` may have moved while the expression ran: the write looks it up again.
     if (v != &tmp) tmp = *v;
     return AssignValue(n, c, n.children[0].selector, 0, std::move(tmp));

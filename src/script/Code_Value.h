@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,6 +44,31 @@ public:
     std::string str() const { return std::string(view()); }
     char operator[](size_t i) const { return m_rep->chars[i]; }
 
+    // Appends in place when this is the text's only holder, so that building
+    // a string piece by piece costs linear time; a shared text is copied first
+    // and the other holders keep seeing the old one.
+    void Append(std::string_view s)
+    {
+        if (s.empty()) return;
+        if (!m_rep) {
+            m_rep = Make(s.data(), s.size(), s.size());
+            return;
+        }
+        const size_t n = m_rep->length;
+        if (m_rep->refs == 1 && n + s.size() <= m_rep->capacity) {
+            std::memmove(m_rep->chars + n, s.data(), s.size());
+            m_rep->length = n + s.size();
+            m_rep->chars[m_rep->length] = '\0';
+            return;
+        }
+        Rep* r = Make(m_rep->chars, n, m_rep->refs == 1 ? std::max(2 * n, n + s.size()) : n + s.size());
+        std::memcpy(r->chars + n, s.data(), s.size());  // `s` may lie in the old text: still alive here
+        r->length = n + s.size();
+        r->chars[r->length] = '\0';
+        Release();
+        m_rep = r;
+    }
+
     friend bool operator==(const RString& a, const RString& b)
     {
         return a.m_rep == b.m_rep || a.view() == b.view();
@@ -53,13 +79,16 @@ private:
     struct Rep {
         uint32_t refs;
         size_t length;
+        size_t capacity;  // characters that fit before the terminating zero
         char chars[1];
     };
-    static Rep* Make(const char* s, size_t n)
+    static Rep* Make(const char* s, size_t n) { return Make(s, n, n); }
+    static Rep* Make(const char* s, size_t n, size_t capacity)
     {
-        Rep* r = static_cast<Rep*>(::operator new(offsetof(Rep, chars) + n + 1));
+        Rep* r = static_cast<Rep*>(::operator new(offsetof(Rep, chars) + capacity + 1));
         r->refs = 1;
         r->length = n;
+        r->capacity = capacity;
         std::memcpy(r->chars, s, n);
         r->chars[n] = '\0';
         return r;
