@@ -972,6 +972,8 @@ void SetHandler(RToken& n, F* f)
 }
 
 void PrepareStatement(RToken& n);
+const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
+bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result);
 
 void PrepareExpression(RToken& n)
 {
@@ -1024,7 +1026,10 @@ void PrepareExpression(RToken& n)
     }
     case TK_FUNCTION:
         n.pure = 0;
-        SetHandler(n, CallFunction);
+        if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
+            SetHandler(n, EvalScriptCall);
+        else
+            SetHandler(n, CallFunction);
         break;
     case NODE_UNARY:
         SetHandler(n, EvalUnary);
@@ -1123,33 +1128,9 @@ void PrepareStatement(RToken& n)
 // Local slots live on the C++ stack for small pieces of code.
 constexpr int32_t kInlineSlots = 8;
 
-}  // namespace
-
-void PrepareForExecution(CCode& code)
+// Runs compiled, non-constant code for instances that exist.
+bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result)
 {
-    if (code.Kind() == CODE_PROGRAM) {
-        RToken& root = code.Root();
-        if (root.kind == NODE_BLOCK) PrepareStatement(root);
-    } else {
-        PrepareExpression(code.Root());
-    }
-}
-
-bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
-{
-    ClearErrorFlag();
-    if (!code.Compiled()) {
-        ReportCodeError(code, 0, "Internal Error: Executing non-compiled code.");
-        return false;
-    }
-    if (code.Kind() == CODE_CONSTANT) {
-        result = code.Constant();
-        return true;
-    }
-    if (!self || !other) {
-        ReportCodeError(code, 0, "Internal Error: Executing code for nil instance.");
-        return false;
-    }
     char marker;
     const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
     if (g_Depth == 0) g_StackTop = here;
@@ -1190,6 +1171,64 @@ bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
     if (slots <= kInlineSlots)
         for (int32_t i = 0; i < slots; ++i) locals[i].~RVariable();
     return ok;
+}
+
+// A script call without the layers of CallScript: the slots the arguments
+// were evaluated into become the script's argument slots.
+const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp)
+{
+    CArgumentSlots slots;
+    RValue* args = slots.get();
+    const int argc = int(n.children.size());
+    for (int i = 0; i < argc; ++i) {
+        const RToken& a = n.children[size_t(i)];
+        if (a.pure && Num(a, c, args[i].real)) continue;
+        const RValue* v = Eval(a, c, args[i]);
+        if (!v) return nullptr;
+        if (v != &args[i]) args[i] = *v;
+    }
+    const int32_t index = n.id - SCRIPT_ID_BASE;
+    CCode* code = ScriptCodeForCall(index, tmp);
+    if (!code) return nullptr;
+    RValue* saved = g_Arguments;
+    g_Arguments = args;
+    tmp = RValue();
+    ClearErrorFlag();
+    const bool ok = RunCompiled(c.self, c.other, *code, tmp);
+    g_Arguments = saved;
+    if (ok) return &tmp;
+    StackScriptError(index, tmp);
+    return nullptr;
+}
+
+}  // namespace
+
+void PrepareForExecution(CCode& code)
+{
+    if (code.Kind() == CODE_PROGRAM) {
+        RToken& root = code.Root();
+        if (root.kind == NODE_BLOCK) PrepareStatement(root);
+    } else {
+        PrepareExpression(code.Root());
+    }
+}
+
+bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
+{
+    ClearErrorFlag();
+    if (!code.Compiled()) {
+        ReportCodeError(code, 0, "Internal Error: Executing non-compiled code.");
+        return false;
+    }
+    if (code.Kind() == CODE_CONSTANT) {
+        result = code.Constant();
+        return true;
+    }
+    if (!self || !other) {
+        ReportCodeError(code, 0, "Internal Error: Executing code for nil instance.");
+        return false;
+    }
+    return RunCompiled(self, other, code, result);
 }
 
 void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code)

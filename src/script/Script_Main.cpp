@@ -132,25 +132,34 @@ bool CompileScripts()
     return true;
 }
 
+CCode* ScriptCodeForCall(int32_t index, RValue& result)
+{
+    if (!ScriptExists(index)) return nullptr;
+    CScript& script = *g_Scripts[size_t(index)];
+    // A script added while the game runs compiles on first use.
+    if (!script.code.Compiled() && !script.code.Compile()) {
+        StackScriptError(index, result);
+        return nullptr;
+    }
+    return &script.code;
+}
+
+void StackScriptError(int32_t index, RValue& result)
+{
+    result = RValue("ERROR");
+    SetLastErrorText("In script " + ScriptName(index) + ":\r" + LastErrorText());
+}
+
 bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValue* slots, RValue& result)
 {
-    if (!ScriptExists(index)) return false;
-    CScript& script = *g_Scripts[size_t(index)];
-    // A script compiled at run time (one added after the start) compiles on first use.
-    if (!script.code.Compiled() && !script.code.Compile()) {
-        SetLastErrorText("In script " + script.name + ":\r" + LastErrorText());
-        result = RValue("ERROR");
-        return false;
-    }
+    CCode* code = ScriptCodeForCall(index, result);
+    if (!code) return false;
     RValue* saved = g_Arguments;
     g_Arguments = slots;
     result = RValue();
-    bool ok = Execute(self, other, script.code, result);
+    bool ok = Execute(self, other, *code, result);
     g_Arguments = saved;
-    if (!ok) {
-        result = RValue("ERROR");
-        SetLastErrorText("In script " + script.name + ":\r" + LastErrorText());
-    }
+    if (!ok) StackScriptError(index, result);
     return ok;
 }
 

@@ -55,3 +55,12 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, cons
 // The same with the callee's 16 argument slots ready (unused ones real 0);
 // the script may change them.
 bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValue* slots, RValue& result);
+
+// For the interpreter's own script calls: the script's compiled code, or
+// nullptr when the call fails before running (no such script: no message; a
+// compile error: its text, stacked, and `result` "ERROR").
+class CCode;
+CCode* ScriptCodeForCall(int32_t index, RValue& result);
+// After a failed run: `result` becomes "ERROR" and the last error text gets
+// the "In script NAME:" line.
+void StackScriptError(int32_t index, RValue& result);
