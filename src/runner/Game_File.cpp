@@ -1,5 +1,6 @@
 #include "runner/Game_File.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <random>
