@@ -123,7 +123,6 @@ private:
     }
 
     bool Statement(RToken& out);
-    bool StatementBody(RToken& out);
     bool Block(RToken& out, int32_t end_kind, const char* missing);
     bool Expression(RToken& out);
     bool Level(int level, RToken& out);
@@ -204,12 +203,6 @@ bool CCompiler::Block(RToken& out, int32_t end_kind, const char* missing)
     return true;
 }
 
-// A statement that is a body or branch: one more nesting level.
-bool CCompiler::StatementBody(RToken& out)
-{
-    return Statement(out);
-}
-
 bool CCompiler::Statement(RToken& out)
 {
     if (!Enter()) return false;
@@ -228,11 +221,11 @@ bool CCompiler::Statement(RToken& out)
         out.children.resize(2);
         if (!Expression(out.children[0])) return false;
         if (Kind() == TK_THEN) ++m_pos;
-        if (!StatementBody(out.children[1])) return false;
+        if (!Statement(out.children[1])) return false;
         if (Kind() == TK_ELSE) {
             ++m_pos;
             out.children.emplace_back();
-            if (!StatementBody(out.children[2])) return false;
+            if (!Statement(out.children[2])) return false;
         }
         break;
     case TK_WHILE:
@@ -241,17 +234,17 @@ bool CCompiler::Statement(RToken& out)
         out.children.resize(2);
         if (!Expression(out.children[0])) return false;
         if (Kind() == TK_DO) ++m_pos;
-        if (!StatementBody(out.children[1])) return false;
+        if (!Statement(out.children[1])) return false;
         break;
     case TK_REPEAT:
         out = MakeNode(kind, next);
         out.children.resize(2);
-        if (!Expression(out.children[0]) || !StatementBody(out.children[1])) return false;
+        if (!Expression(out.children[0]) || !Statement(out.children[1])) return false;
         break;
     case TK_DO:
         out = MakeNode(kind, next);
         out.children.resize(2);
-        if (!StatementBody(out.children[0])) return false;
+        if (!Statement(out.children[0])) return false;
         if (Kind() != TK_UNTIL) return Error("Keyword until expected.");
         ++m_pos;
         if (!Expression(out.children[1])) return false;
@@ -268,7 +261,7 @@ bool CCompiler::Statement(RToken& out)
         if (!Statement(out.children[2])) return false;
         if (Kind() != TK_CLOSE) return Error("Symbol ) expected.");
         ++m_pos;
-        if (!StatementBody(out.children[3])) return false;
+        if (!Statement(out.children[3])) return false;
         break;
     case TK_SWITCH:
         out = MakeNode(kind, next);
