@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "project/Project_Object.h"
 #include "project/Project_Room.h"
 #include "runner/Game_Data.h"
 
@@ -221,6 +222,40 @@ inline const std::vector<RField<RRoomTile>>& RoomTileFields()
     return fields;
 }
 
+// Objects: `sprite`, `parent` and `mask` are references and are read and written beside.
+inline const std::vector<RField<RObjectRecord>>& ObjectFields()
+{
+    using O = RObjectRecord;
+    static const std::vector<RField<O>> fields = {
+        {"solid", &O::solid},
+        {"visible", &O::visible},
+        {"depth", &O::depth},
+        {"persistent", &O::persistent},
+    };
+    return fields;
+}
+
+// Actions: `argument_kinds`, `applies_to`, `arguments` and `code` are read and written beside.
+inline const std::vector<RField<RActionRecord>>& ActionFields()
+{
+    using A = RActionRecord;
+    static const std::vector<RField<A>> fields = {
+        {"library_id", &A::library_id},
+        {"action_id", &A::action_id},
+        {"kind", &A::kind},
+        {"may_be_relative", &A::may_be_relative},
+        {"question", &A::question},
+        {"applies", &A::applies},
+        {"execution", &A::execution},
+        {"function", &A::function},
+        {"code_text", &A::code_text},
+        {"argument_count", &A::argument_count},
+        {"relative", &A::relative},
+        {"not", &A::negate},
+    };
+    return fields;
+}
+
 // Resource tables that the project keeps, for now, as one file of record bytes per
 // slot. `key` names the TOML array of tables, `folder` the folder of the files.
 struct RBinaryKind {
@@ -229,16 +264,14 @@ struct RBinaryKind {
     RResourceSection CGameData::*section;
 };
 
-inline const std::array<RBinaryKind, 7>& BinaryKinds()
+inline const std::array<RBinaryKind, 5>& BinaryKinds()
 {
-    static const std::array<RBinaryKind, 7> kinds = {{
+    static const std::array<RBinaryKind, 5> kinds = {{
         {"sound", "sounds", &CGameData::sounds},
         {"sprite", "sprites", &CGameData::sprites},
         {"background", "backgrounds", &CGameData::backgrounds},
         {"path", "paths", &CGameData::paths},
         {"font", "fonts", &CGameData::fonts},
-        {"time_line", "time_lines", &CGameData::time_lines},
-        {"object", "objects", &CGameData::objects},
     }};
     return kinds;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <map>
 #include <set>
@@ -252,7 +253,7 @@ class CProjectReader {
                                             " is not known to this program (it reads format 1)");
         // A misspelt table is reported before anything it would have changed.
         for (const char* key : {"game", "settings", "information", "package", "trigger", "constant", "script",
-                                "room", "included_file"})
+                                "time_line", "object", "room", "included_file"})
             top.Get(key);
         for (const RBinaryKind& kind : BinaryKinds()) top.Get(kind.key);
         top.Done();
@@ -267,6 +268,7 @@ class CProjectReader {
             if (std::string(kind.key) == "font") Scripts(top);
             BinaryResources(top, kind);
         }
+        TimeLinesAndObjects(top);
         Rooms(top);
         IncludedFiles(top);
         RoomOrder();
@@ -565,6 +567,137 @@ class CProjectReader {
             if (section.slots[i].exists && section.slots[i].name == name) return int32_t(i);
         in.Fail(&n,
                 "`" + key + "` names the " + kind + " \"" + GameToUtf8(name) + "\", which does not exist");
+    }
+
+    // Time lines and objects name objects (parents, collisions, applies-to) that may come
+    // later in the file, so every slot is named before any record is read.
+    void TimeLinesAndObjects(CTableIn& top)
+    {
+        const auto lines = top.Tables("time_line");
+        const auto objects = top.Tables("object");
+        Stage("time_lines", lines.size());
+        Stage("objects", objects.size());
+        std::vector<std::unique_ptr<CTableIn>> line_in, object_in;
+        NameSlots(lines, "time_line", m_data.time_lines, line_in);
+        NameSlots(objects, "object", m_data.objects, object_in);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            RResourceSlot& slot = m_data.time_lines.slots[i];
+            if (!slot.exists || KeptRecord(*line_in[i], slot)) continue;
+            CTableIn& in = *line_in[i];
+            RTimeLineRecord line;
+            const auto moments = in.Tables("moment");
+            for (size_t k = 0; k < moments.size(); ++k) {
+                CTableIn min(*this, *moments[k], in.What() + " moment " + std::to_string(k));
+                RMomentRecord& moment = line.moments.emplace_back();
+                min.Int("step", moment.step);
+                moment.actions = Actions(min);
+                min.Done();
+            }
+            in.Done();
+            slot.record = EncodeTimeLineRecord(line);
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            RResourceSlot& slot = m_data.objects.slots[i];
+            if (!slot.exists || KeptRecord(*object_in[i], slot)) continue;
+            CTableIn& in = *object_in[i];
+            RObjectRecord object;
+            in.Fields(object, ObjectFields());
+            if (const toml::node* n = in.Get("sprite"))
+                object.sprite = RefOf(in, *n, m_data.sprites, "sprite", "sprite");
+            if (const toml::node* n = in.Get("parent"))
+                object.parent = RefOf(in, *n, m_data.objects, "parent", "object");
+            if (const toml::node* n = in.Get("mask"))
+                object.mask = RefOf(in, *n, m_data.sprites, "mask", "sprite");
+            in.Int("event_types", object.event_types);
+            if (object.event_types < 0 || object.event_types > 1000)
+                in.Fail(in.Get("event_types"), "`event_types` must lie between 0 and 1000");
+            const auto events = in.Tables("event");
+            for (size_t k = 0; k < events.size(); ++k) {
+                CTableIn ein(*this, *events[k], in.What() + " event " + std::to_string(k));
+                REventRecord& event = object.events.emplace_back();
+                const toml::node* type = ein.Get("type");
+                if (!type) ein.Fail(&ein.Table(), "an event needs its `type`");
+                if (type->is_string()) {
+                    event.type = EventTypeOfName(ein.TextOf(*type, "type"));
+                    if (event.type < 0)
+                        ein.Fail(type, "unknown event type \"" + ein.TextOf(*type, "type") +
+                                           "\" (create, destroy, alarm, step, collision, keyboard, mouse, "
+                                           "other, draw, keypress, keyrelease, trigger)");
+                } else {
+                    event.type = ein.IntOf(*type, "type");
+                }
+                if (event.type < 0 || event.type >= object.event_types)
+                    ein.Fail(type, "event type " + std::to_string(event.type) +
+                                       " is not stored (`event_types` is " +
+                                       std::to_string(object.event_types) + ")");
+                if (const toml::node* n = ein.Get("number"))
+                    event.number = RefOf(ein, *n, m_data.objects, "number", "object");
+                if (event.number < 0) ein.Fail(ein.Get("number"), "an event number is 0 or more");
+                event.actions = Actions(ein);
+                ein.Done();
+            }
+            in.Done();
+            slot.record = EncodeObjectRecord(object);
+        }
+    }
+
+    void NameSlots(const std::vector<const toml::table*>& tables, const std::string& key,
+                   RResourceSection& section, std::vector<std::unique_ptr<CTableIn>>& ins)
+    {
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            ins.push_back(std::make_unique<CTableIn>(*this, *tables[i], key + " " + std::to_string(i)));
+            RResourceSlot& slot = section.slots.emplace_back();
+            slot.exists = SlotExists(*ins.back());
+            if (!slot.exists) continue;
+            ins.back()->Text("name", slot.name);
+            CheckName(*ins.back(), seen, slot.name);
+        }
+    }
+
+    // `record = FILE`: the record's bytes, kept as they are.
+    bool KeptRecord(CTableIn& in, RResourceSlot& slot)
+    {
+        std::string path;
+        if (!in.Path("record", path)) return false;
+        const std::string bytes = File(path, in.Get("record"));
+        slot.record.assign(bytes.begin(), bytes.end());
+        in.Done();
+        return true;
+    }
+
+    // The [[...action]] tables of an event or a moment.
+    std::vector<RActionRecord> Actions(CTableIn& owner)
+    {
+        std::vector<RActionRecord> actions;
+        const auto tables = owner.Tables("action");
+        for (size_t k = 0; k < tables.size(); ++k) {
+            CTableIn in(*this, *tables[k], owner.What() + " action " + std::to_string(k));
+            RActionRecord& a = actions.emplace_back();
+            in.Fields(a, ActionFields());
+            if (const toml::node* n = in.Get("argument_kinds")) {
+                const toml::array* list = n->as_array();
+                if (!list) in.Fail(n, "`argument_kinds` must be a list of whole numbers");
+                a.argument_kinds.clear();
+                for (const toml::node& item : *list)
+                    a.argument_kinds.push_back(in.IntOf(item, "argument_kinds"));
+            }
+            if (const toml::node* n = in.Get("applies_to"))
+                a.applies_to = RefOf(in, *n, m_data.objects, "applies_to", "object");
+            if (const toml::node* n = in.Get("arguments")) {
+                const toml::array* list = n->as_array();
+                if (!list) in.Fail(n, "`arguments` must be a list of strings");
+                a.arguments.clear();
+                for (const toml::node& item : *list) a.arguments.push_back(in.TextOf(item, "arguments"));
+            }
+            std::string path;
+            if (in.Path("code", path)) {
+                if (a.arguments.empty()) a.arguments.resize(1);
+                a.arguments[0] = Code(path, in.Get("code"));
+            }
+            in.Done();
+        }
+        return actions;
     }
 
     // An instance or tile written without `id`; numbered once every stated id is known.

@@ -112,6 +112,8 @@ class CProjectWriter {
             if (std::string(BinaryKinds()[k].key) == "font") Scripts();
             BinaryResources(BinaryKinds()[k]);
         }
+        TimeLines();
+        Objects();
         Rooms();
         IncludedFiles();
         m_files[kGameToml] =
@@ -341,6 +343,115 @@ class CProjectWriter {
             m_toml.Text("name", slots[i].name);
             Duplicate(seen, slots[i].name);
             SlotFile(namer, "file", kind.folder, slots[i].name, ".bin", i, Bytes(slots[i].record));
+        }
+    }
+
+    // A record that does not decode is kept as its bytes, as `record = FILE`.
+    void KeptRecord(CFileNamer& namer, const std::string& folder, const RResourceSlot& slot, size_t index)
+    {
+        bool made_up;
+        const std::string path = folder + "/" + namer.Name(slot.name, ".bin", index, made_up);
+        m_files[path] = Bytes(slot.record);
+        m_toml.Path("record", path);
+    }
+
+    void TimeLines()
+    {
+        const auto& slots = m_data.time_lines.slots;
+        Stage("time_lines", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("time_line", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RTimeLineRecord line;
+            if (!DecodeTimeLineRecord(slots[i].record, line)) {
+                KeptRecord(namer, "time_lines", slots[i], i);
+                continue;
+            }
+            bool made_up;
+            const std::string stem = "time_lines/" + namer.Name(slots[i].name, "", i, made_up) + "/";
+            for (const RMomentRecord& moment : line.moments) {
+                m_toml.Header("[[time_line.moment]]");
+                m_toml.Int("step", moment.step);
+                Actions(moment.actions, "[[time_line.moment.action]]",
+                        stem + "step_" + std::to_string(moment.step));
+            }
+        }
+    }
+
+    void Objects()
+    {
+        const auto& slots = m_data.objects.slots;
+        Stage("objects", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("object", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RObjectRecord object;
+            if (!DecodeObjectRecord(slots[i].record, object)) {
+                KeptRecord(namer, "objects", slots[i], i);
+                continue;
+            }
+            const RObjectRecord defaults;
+            if (object.sprite != defaults.sprite) m_toml.Raw("sprite", Ref(object.sprite, m_data.sprites));
+            m_toml.Fields(object, ObjectFields());
+            if (object.parent != defaults.parent) m_toml.Raw("parent", Ref(object.parent, m_data.objects));
+            if (object.mask != defaults.mask) m_toml.Raw("mask", Ref(object.mask, m_data.sprites));
+            if (object.event_types != defaults.event_types) m_toml.Int("event_types", object.event_types);
+            bool made_up;
+            const std::string stem = "objects/" + namer.Name(slots[i].name, "", i, made_up) + "/";
+            for (const REventRecord& event : object.events) {
+                m_toml.Header("[[object.event]]");
+                const char* type = EventTypeName(event.type);
+                if (type)
+                    m_toml.Text("type", type);
+                else
+                    m_toml.Int("type", event.type);
+                if (event.type == 4)
+                    m_toml.Raw("number", Ref(event.number, m_data.objects));
+                else if (event.number != 0)
+                    m_toml.Int("number", event.number);
+                Actions(
+                    event.actions, "[[object.event.action]]",
+                    stem + (type ? type : std::to_string(event.type)) + "_" + std::to_string(event.number));
+            }
+        }
+    }
+
+    // The code of a code action goes to FILE_STEM.osc (with _k for the k-th action of
+    // the list); everything that differs from a code action is written as keys.
+    void Actions(const std::vector<RActionRecord>& actions, const char* header, const std::string& file_stem)
+    {
+        const RActionRecord defaults;
+        for (size_t k = 0; k < actions.size(); ++k) {
+            RActionRecord a = actions[k];
+            m_toml.Header(header);
+            m_toml.Fields(a, ActionFields());
+            if (a.argument_kinds != defaults.argument_kinds) {
+                std::string list;
+                for (size_t i = 0; i < a.argument_kinds.size(); ++i)
+                    list += (i ? ", " : "") + std::to_string(a.argument_kinds[i]);
+                m_toml.Raw("argument_kinds", "[" + list + "]");
+            }
+            if (a.applies_to != defaults.applies_to)
+                m_toml.Raw("applies_to", Ref(a.applies_to, m_data.objects));
+            if (a.kind == defaults.kind && !a.arguments.empty() && !a.arguments[0].empty()) {
+                std::string path = file_stem + (k ? "_" + std::to_string(k) : "") + ".osc";
+                for (int n = 1; m_files.count(path); ++n)
+                    path = file_stem + "_" + std::to_string(k) + "~" + std::to_string(n) + ".osc";
+                Code("code", path, a.arguments[0]);
+                a.arguments[0].clear();
+            }
+            if (a.arguments != defaults.arguments) {
+                std::string list;
+                for (size_t i = 0; i < a.arguments.size(); ++i)
+                    list += (i ? ", " : "") + TomlQuoted(a.arguments[i]);
+                m_toml.Raw("arguments", "[" + list + "]");
+            }
         }
     }
 

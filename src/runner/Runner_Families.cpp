@@ -6,6 +6,8 @@
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 #include "script/Variable_BuiltIn.h"
+#include "world/Function_Room.h"
+#include "world/TimeLine_Class.h"
 
 // Every family opener, once; a new family adds its line here.
 void RegisterAllFunctions()
@@ -19,4 +21,6 @@ void RegisterAllFunctions()
     RegisterMathFunctions();
     RegisterStringFunctions();
     RegisterDataStructureFunctions();
+    RegisterRoomFunctions();
+    RegisterTimeLineFunctions();
 }

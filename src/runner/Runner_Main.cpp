@@ -19,6 +19,10 @@
 #include "script/Code_Output.h"
 #include "script/Script_Main.h"
 #include "stdlib/Support_Random.h"
+#include "world/Room_Class.h"
+#include "world/Run_Main.h"
+#include "world/TimeLine_Class.h"
+#include "world/Trigger_Class.h"
 
 RRunOptions g_RunOptions;
 
@@ -48,6 +52,31 @@ bool CompileAllScripts()
     return CompileScripts();
 }
 
+// Time lines, triggers, rooms and the room order, after the objects that
+// the rooms place.
+bool FillWorldTables()
+{
+    TriggersClear();
+    for (size_t i = 0; i < g_gameData.triggers.size(); ++i)
+        if (!LoadTriggerSlot(static_cast<int32_t>(i), g_gameData.triggers[i].exists, g_gameData.triggers[i].record))
+            return false;
+    TimeLinesClear();
+    const std::vector<RResourceSlot>& lines = g_gameData.time_lines.slots;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string detail;
+        if (!LoadTimeLineSlot(static_cast<int32_t>(i), lines[i].exists, lines[i].name, lines[i].record, detail))
+            return false;
+    }
+    RoomsClear();
+    const std::vector<RResourceSlot>& rooms = g_gameData.rooms.slots;
+    for (size_t i = 0; i < rooms.size(); ++i)
+        if (!LoadRoomSlot(static_cast<int32_t>(i), rooms[i].exists, rooms[i].name, rooms[i].record)) return false;
+    SetRoomOrder(g_gameData.room_order);
+    g_LastInstanceId = g_gameData.last_instance_id;
+    InstallResourceNames();
+    return true;
+}
+
 // The game data is read as stored; the tables of the subsystems that exist
 // take their resources from it here, as the load would fill them.
 bool FillResourceTables()
@@ -61,7 +90,7 @@ bool FillResourceTables()
                               detail))
             return false;
     }
-    return true;
+    return FillWorldTables();
 }
 
 // With --log, show_debug_message prints on standard output, a line per line.
@@ -92,9 +121,9 @@ const RPrepareStage kPrepareStages[] = {
     {50, "Extracting included files", ExtractIncludedFiles, nullptr, nullptr},
     {55, "Preparing extension pacakges", nullptr, "Failed to prepare extension packages.", nullptr},
     {60, "Preparing constants", DefineConstants, "Failed to define the constants.", nullptr},
-    {61, "Preparing triggers", nullptr, "Failed to prepare triggers.", nullptr},
+    {61, "Preparing triggers", PrepareTriggers, "Failed to prepare triggers.", nullptr},
     {62, "Compiling scripts", CompileAllScripts, "Failed to compile the scripts.", nullptr},
-    {70, "Compiling time line actions", nullptr, "Failed to compile the actions in the time lines.", nullptr},
+    {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines.", nullptr},
     {72, "Compiling object actions", nullptr, "Failed to compile the actions in the objects.", nullptr},
     // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
     {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
@@ -117,12 +146,13 @@ const RFinishStep kFinishSteps[] = {
     {RemoveAllDataFiles},
 };
 
-// Until the world exists a prepared game has nothing to play; saying so keeps
-// `run` honest about how far it got.
+// Plays the prepared game until it ends (or --steps have been taken).
 void RunTheGame()
 {
-    std::printf("Game loaded and prepared; there is no world to run it yet.\n");
-    std::fflush(stdout);
+    g_LoopState.max_steps = g_RunOptions.steps;
+    g_LoopState.library_init_code = g_gameData.library_init_code;
+    InstallInstanceWorld();
+    RunGame();
 }
 
 void ShowAll(const std::vector<std::string>& messages)

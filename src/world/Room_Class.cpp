@@ -1,0 +1,427 @@
+#include "world/Room_Class.h"
+
+#include <cmath>
+
+#include "common/Support_Stream.h"
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
+#include "script/Code_Instance.h"
+#include "script/Run_State.h"
+#include "world/Event_Main.h"
+#include "world/Object_Class.h"
+
+namespace {
+
+struct RRoomSlot {
+    std::unique_ptr<CRoom> room;
+    std::string name;
+};
+std::vector<RRoomSlot> g_Rooms;
+std::vector<int32_t> g_RoomOrder;
+
+// The live states of rooms, one slot per room index; a persistent room keeps
+// its slot filled after it is left.
+std::vector<std::unique_ptr<CRoom>> g_RoomStates;
+int32_t g_CurrentRoom = -1;
+CRoom g_NoRoom;
+CRoom* g_Current = &g_NoRoom;
+std::vector<std::unique_ptr<CInstance>> g_CarryList;
+
+TBackgroundSizeLookup g_BackgroundSize = nullptr;
+
+void MakeCurrent(int32_t index, CRoom* room)
+{
+    g_CurrentRoom = index;
+    g_Current = room ? room : &g_NoRoom;
+    SetCurrentInstances(&g_Current->instances);
+}
+
+}  // namespace
+
+void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup)
+{
+    g_BackgroundSize = lookup;
+}
+
+// ---- Room records --------------------------------------------------------------------------
+
+bool CRoom::Load(CStream& s)
+{
+    if (s.ReadInteger() != ROOM_VERSION) return false;
+    caption = s.ReadString();
+    width = s.ReadInteger();
+    height = s.ReadInteger();
+    speed = s.ReadInteger();
+    persistent = s.ReadBoolean();
+    colour = s.ReadInteger();
+    draw_colour = s.ReadBoolean();
+    creation_code = s.ReadString();
+    const int32_t layers = s.ReadInteger();
+    for (int32_t i = 0; i < layers; ++i) {
+        CBack spare;
+        CBack& b = i < ROOM_LAYERS ? backgrounds[i] : spare;
+        b = CBack();
+        b.visible = s.ReadBoolean();
+        b.foreground = s.ReadBoolean();
+        b.index = s.ReadInteger();
+        b.x = s.ReadInteger();
+        b.y = s.ReadInteger();
+        b.htiled = s.ReadBoolean();
+        b.vtiled = s.ReadBoolean();
+        b.hspeed = s.ReadInteger();
+        b.vspeed = s.ReadInteger();
+        const bool stretch = s.ReadBoolean();
+        int32_t w = 0, h = 0;
+        if (stretch && g_BackgroundSize && g_BackgroundSize(b.index, w, h)) {
+            if (w >= 1) b.xscale = double(width) / w;
+            if (h >= 1) b.yscale = double(height) / h;
+        }
+    }
+    views_enabled = s.ReadBoolean();
+    const int32_t view_count = s.ReadInteger();
+    for (int32_t i = 0; i < view_count; ++i) {
+        CView spare;
+        CView& v = i < ROOM_LAYERS ? views[i] : spare;
+        v = CView();
+        v.visible = s.ReadBoolean();
+        for (int32_t* f : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport,
+                           &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object})
+            *f = s.ReadInteger();
+    }
+    instances.Clear();
+    const int32_t count = s.ReadInteger();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = s.ReadInteger();
+        const int32_t y = s.ReadInteger();
+        const int32_t object = s.ReadInteger();
+        const int32_t id = s.ReadInteger();
+        auto* inst = new CInstance();
+        inst->Create(id, object, x, y);
+        inst->creation_code = s.ReadString();
+        instances.Append(inst);
+    }
+    tiles.clear();
+    const int32_t tile_count = s.ReadInteger();
+    for (int32_t i = 0; i < tile_count; ++i) {
+        RTile t;
+        t.x = s.ReadInteger();
+        t.y = s.ReadInteger();
+        t.background = s.ReadInteger();
+        t.left = s.ReadInteger();
+        t.top = s.ReadInteger();
+        t.width = s.ReadInteger();
+        t.height = s.ReadInteger();
+        t.depth = s.ReadInteger();
+        t.id = s.ReadInteger();
+        tiles.push_back(t);
+    }
+    instances.RebuildDerived();
+    return true;
+}
+
+void CRoom::CopyFrom(const CRoom& r)
+{
+    caption = r.caption;
+    speed = r.speed;
+    width = r.width;
+    height = r.height;
+    persistent = r.persistent;
+    colour = r.colour;
+    draw_colour = r.draw_colour;
+    for (int32_t i = 0; i < ROOM_LAYERS; ++i) {
+        backgrounds[i] = r.backgrounds[i];
+        views[i] = r.views[i];
+    }
+    views_enabled = r.views_enabled;
+    creation_code = r.creation_code;
+    instances.CopyFrom(r.instances);
+    tiles = r.tiles;
+    tile_cache = r.tile_cache;
+}
+
+// ---- The room list ---------------------------------------------------------------------------
+
+int32_t RoomCount()
+{
+    return int32_t(g_Rooms.size());
+}
+
+bool RoomExists(int32_t index)
+{
+    return index >= 0 && index < RoomCount() && g_Rooms[size_t(index)].room;
+}
+
+CRoom* RoomGet(int32_t index)
+{
+    return RoomExists(index) ? g_Rooms[size_t(index)].room.get() : nullptr;
+}
+
+std::string RoomName(int32_t index)
+{
+    return RoomExists(index) ? g_Rooms[size_t(index)].name : "<undefined>";
+}
+
+int32_t RoomFind(std::string_view name)
+{
+    for (int32_t i = 0; i < RoomCount(); ++i)
+        if (RoomExists(i) && g_Rooms[size_t(i)].name == name) return i;
+    return -1;
+}
+
+int32_t RoomAdd()
+{
+    const int32_t index = RoomCount();
+    g_Rooms.push_back({std::make_unique<CRoom>(), "__newroom" + std::to_string(index)});
+    return index;
+}
+
+void RoomsClear()
+{
+    MakeCurrent(-1, nullptr);
+    g_RoomStates.clear();
+    g_CarryList.clear();
+    g_Rooms.clear();
+    g_RoomOrder.clear();
+}
+
+bool LoadRoomSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record)
+{
+    if (index < 0) return false;
+    if (size_t(index) >= g_Rooms.size()) g_Rooms.resize(size_t(index) + 1);
+    g_Rooms[size_t(index)] = {};
+    if (!exists) return true;
+    auto room = std::make_unique<CRoom>();
+    CStream s(record);
+    if (!room->Load(s)) return false;
+    g_Rooms[size_t(index)] = {std::move(room), name};
+    return true;
+}
+
+void SetRoomOrder(std::vector<int32_t> order)
+{
+    g_RoomOrder = std::move(order);
+}
+
+const std::vector<int32_t>& RoomOrder()
+{
+    return g_RoomOrder;
+}
+
+int32_t RoomOrderPrevious(int32_t r)
+{
+    for (size_t i = 0; i < g_RoomOrder.size(); ++i)
+        if (g_RoomOrder[i] == r) return i == 0 ? -1 : g_RoomOrder[i - 1];
+    return -1;
+}
+
+int32_t RoomOrderNext(int32_t r)
+{
+    for (size_t i = g_RoomOrder.size(); i-- > 0;)
+        if (g_RoomOrder[i] == r) return i + 1 == g_RoomOrder.size() ? -1 : g_RoomOrder[i + 1];
+    return -1;
+}
+
+// ---- Playing rooms -----------------------------------------------------------------------------
+
+int32_t CurrentRoomIndex()
+{
+    return g_CurrentRoom;
+}
+
+CRoom& CurrentRoom()
+{
+    return *g_Current;
+}
+
+void RequestRoom(int32_t target)
+{
+    if (!RoomExists(target)) {
+        ShowError("Unexisting room number: " + std::to_string(target), false);
+        g_RunState.room_change = ROOM_CHANGE_ABORT;
+        return;
+    }
+    g_RunState.room_change = target;
+}
+
+namespace {
+
+// Compiles and runs a piece of creation code; failures are reported with the
+// place in front and the entering goes on.
+void RunCreationCode(const std::string& text, CInstance* self, const std::string& place)
+{
+    CCode code(text, false);
+    if (!code.Compile()) {
+        ReportError("COMPILATION ERROR in " + place + "\r" + LastErrorText(), false);
+        ClearErrorFlag();
+        return;
+    }
+    RValue result;
+    if (!Execute(self, self, code, result)) {
+        ReportError("EXECUTION ERROR in " + place + "\r" + LastErrorText(), false);
+        ClearErrorFlag();
+    }
+}
+
+}  // namespace
+
+void EnterRoom(int32_t room, bool first)
+{
+    g_RunState.room_change = ROOM_CHANGE_NONE;
+    if (room < 0) return;
+    if (size_t(room) >= g_RoomStates.size()) g_RoomStates.resize(size_t(room) + 1);
+    std::unique_ptr<CRoom>& slot = g_RoomStates[size_t(room)];
+    const bool revisited = slot != nullptr;
+    if (!revisited) {
+        slot = std::make_unique<CRoom>();
+        if (const CRoom* definition = RoomGet(room)) slot->CopyFrom(*definition);
+    }
+    MakeCurrent(room, slot.get());
+    CInstanceList& list = slot->instances;
+    const int32_t own = list.Count();
+
+    for (std::unique_ptr<CInstance>& carried : g_CarryList) {
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (CInstance* inst = list.At(i); inst->id == carried->id) inst->deleted = true;
+        CInstance* inst = list.Add(carried->object_index, carried->x, carried->y);
+        inst->Assign(*carried);
+    }
+    g_CarryList.clear();
+
+    if (!revisited) {
+        const std::string in_room = " in room " + RoomName(room);
+        for (int32_t i = 0; i < own; ++i) {
+            CInstance* inst = list.At(i);
+            if (!inst || inst->deleted) continue;
+            if (!inst->creation_code.empty())
+                RunCreationCode(inst->creation_code, inst,
+                                "creation code for instance " + std::to_string(inst->id) + in_room);
+            PerformEvent(inst, inst, EV_CREATE, 0);
+        }
+    }
+    if (first) PerformForAll(EV_OTHER, EV_GAME_START);
+    if (!revisited && !slot->creation_code.empty()) {
+        CInstance temporary;
+        temporary.Create(0, -1, 0, 0);
+        RunCreationCode(slot->creation_code, &temporary, "creation code of room " + RoomName(room));
+    }
+    PerformForAll(EV_OTHER, EV_ROOM_START);
+}
+
+void LeaveRoom(bool ending)
+{
+    if (g_CurrentRoom < 0) return;
+    CRoom& room = CurrentRoom();
+    room.instances.RemoveDestroyed();
+    const int32_t request = g_RunState.room_change;
+    g_RunState.room_change = ROOM_CHANGE_NONE;
+    PerformForAll(EV_OTHER, EV_ROOM_END);
+    if (ending) PerformForAll(EV_OTHER, EV_GAME_END);
+    g_RunState.room_change = request;
+
+    g_CarryList.clear();
+    for (int32_t i = 0; i < room.instances.Count(); ++i) {
+        CInstance* inst = room.instances.At(i);
+        if (!inst || inst->deleted || !inst->persistent) continue;
+        auto copy = std::make_unique<CInstance>();
+        copy->Create(inst->id, inst->object_index, inst->x, inst->y);
+        copy->Assign(*inst);
+        g_CarryList.push_back(std::move(copy));
+        inst->deleted = true;
+    }
+    if (!room.persistent) {
+        const int32_t index = g_CurrentRoom;
+        MakeCurrent(-1, nullptr);
+        g_RoomStates[size_t(index)].reset();
+        g_CurrentRoom = index;  // still the room being left until the next one is entered
+    }
+}
+
+void StartRooms()
+{
+    MakeCurrent(-1, nullptr);
+    g_RoomStates.clear();
+    g_RoomStates.resize(g_Rooms.size());
+    g_CarryList.clear();
+    EnterRoom(g_RoomOrder.empty() ? -1 : g_RoomOrder.front(), true);
+}
+
+void EndRooms()
+{
+    LeaveRoom(true);
+    MakeCurrent(-1, nullptr);
+    g_RoomStates.clear();
+    g_CarryList.clear();
+}
+
+void GoToRoom(int32_t room)
+{
+    LeaveRoom(false);
+    EnterRoom(room, false);
+}
+
+// ---- Views and backgrounds -------------------------------------------------------------------
+
+namespace {
+
+int32_t RoundEven(double v)
+{
+    return int32_t(std::nearbyint(v));
+}
+
+void FollowAxis(int32_t p, int32_t border, int32_t size, int32_t corner, int32_t& n)
+{
+    if (2 * border >= size)
+        n = p - size / 2;
+    else if (p - border < corner)
+        n = p - border;
+    else if (corner + size < p + border)
+        n = p + border - size;
+}
+
+void LimitSpeed(int32_t speed, int32_t corner, int32_t& n)
+{
+    if (speed < 0) return;
+    if (n < corner && corner - n > speed) n = corner - speed;
+    if (n > corner && n - corner > speed) n = corner + speed;
+}
+
+}  // namespace
+
+void FollowViews()
+{
+    CRoom& room = CurrentRoom();
+    if (!room.views_enabled) return;
+    for (CView& v : room.views) {
+        if (!v.visible) continue;
+        CInstance* followed = nullptr;
+        if (v.object >= 100000) {
+            followed = room.instances.Find(v.object);
+        } else if (ObjectExists(v.object)) {
+            const int32_t n = room.instances.FamilyCount(v.object);
+            for (int32_t i = 0; i < n && !followed; ++i) {
+                CInstance* inst = room.instances.FamilyAt(v.object, i);
+                if (inst && !inst->deleted) followed = inst;
+            }
+        }
+        if (!followed) continue;
+        int32_t nx = v.xview, ny = v.yview;
+        FollowAxis(RoundEven(followed->x), v.hborder, v.wview, v.xview, nx);
+        FollowAxis(RoundEven(followed->y), v.vborder, v.hview, v.yview, ny);
+        if (nx < 0) nx = 0;
+        if (room.width < nx + v.wview) nx = room.width - v.wview;
+        if (ny < 0) ny = 0;
+        if (room.height < ny + v.hview) ny = room.height - v.hview;
+        LimitSpeed(v.hspeed, v.xview, nx);
+        LimitSpeed(v.vspeed, v.yview, ny);
+        v.xview = nx;
+        v.yview = ny;
+    }
+}
+
+void ScrollBackgrounds()
+{
+    for (CBack& b : CurrentRoom().backgrounds) {
+        b.x += b.hspeed;
+        b.y += b.vspeed;
+    }
+}

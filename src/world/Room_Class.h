@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/Instance_List.h"
+
+class CStream;
+
+enum : int32_t { ROOM_SECTION_VERSION = 800, ROOM_VERSION = 541, ROOM_ORDER_VERSION = 700 };
+enum : int32_t { ROOM_LAYERS = 8 };
+
+// A background layer of a room.
+struct CBack {
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;  // background resource, -1 none
+    double x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    double hspeed = 0, vspeed = 0;  // pixels per step
+    double xscale = 1, yscale = 1;
+    int32_t blend = 0xFFFFFF;
+    double alpha = 1;
+};
+
+// A view: the part of the room shown in a port of the window.
+struct CView {
+    bool visible = false;
+    int32_t xview = 0, yview = 0, wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    double angle = 0;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;  // largest move per step; -1 unlimited
+    int32_t object = -1;               // object index or instance id followed; -1 none
+};
+
+struct RTile {
+    double x = 0, y = 0;
+    int32_t background = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    double depth = 0;
+    int32_t id = 0;
+    double xscale = 1, yscale = 1;
+    int32_t blend = 0xFFFFFF;
+    double alpha = 1;
+    bool visible = true;
+};
+
+// One playing area: a room definition, or the live state of a room played.
+class CRoom {
+public:
+    std::string caption;
+    int32_t speed = 30;
+    int32_t width = 640, height = 480;
+    bool persistent = false;
+    int32_t colour = 0xC0C0C0;
+    bool draw_colour = true;
+    CBack backgrounds[ROOM_LAYERS];
+    bool views_enabled = false;
+    CView views[ROOM_LAYERS];
+    std::string creation_code;
+    CInstanceList instances;
+    std::vector<RTile> tiles;
+    int32_t tile_cache = -1;
+
+    // The room record (version 541) after the slot's name; false on a wrong
+    // version. Throws EStreamError on a short record.
+    bool Load(CStream& stream);
+    // Every field, every instance (both lists, full state) and every tile.
+    void CopyFrom(const CRoom& source);
+};
+
+// Installed by the backgrounds: false when the background does not exist.
+// Until then no background exists, so stretched layers keep the scale 1.
+using TBackgroundSizeLookup = bool (*)(int32_t background, int32_t& width, int32_t& height);
+void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup);
+
+// ---- The room list and the room order -----------------------------------------------------
+
+int32_t RoomCount();
+bool RoomExists(int32_t index);
+CRoom* RoomGet(int32_t index);  // the definition
+std::string RoomName(int32_t index);  // "<undefined>" when missing
+int32_t RoomFind(std::string_view name);
+// Appends a default room named "__newroom" + index; its index.
+int32_t RoomAdd();
+void RoomsClear();
+bool LoadRoomSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record);
+
+void SetRoomOrder(std::vector<int32_t> order);
+const std::vector<int32_t>& RoomOrder();
+// The entry before the first occurrence of r / after the last one; -1 at the
+// ends or when r is not in the order.
+int32_t RoomOrderPrevious(int32_t r);
+int32_t RoomOrderNext(int32_t r);
+
+// ---- The room being played -------------------------------------------------------------
+
+int32_t CurrentRoomIndex();
+// The live state of the current room (a room of defaults when none is played).
+CRoom& CurrentRoom();
+
+// The goto rule: requests room `target`, or reports "Unexisting room number: "
+// + target and requests -400.
+void RequestRoom(int32_t target);
+
+// Game start: an empty room state store and carry list, then the first room of
+// the order entered as the first room of the game.
+void StartRooms();
+// Game end: the room left with game end, every room state freed.
+void EndRooms();
+// Leaves the current room and enters `room` (a request of 0 or more).
+void GoToRoom(int32_t room);
+
+void EnterRoom(int32_t room, bool first);
+void LeaveRoom(bool ending);
+
+// Views follow their objects (before drawing).
+void FollowViews();
+// Every layer's position moves by its speed.
+void ScrollBackgrounds();
