@@ -2,12 +2,13 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "project/Project_Fields.h"
@@ -17,12 +18,22 @@
 
 namespace fs = std::filesystem;
 
-bool CFolderSource::Read(const std::string& path, std::string& bytes) const
+bool CFolderSource::Read(const std::string& path, std::string& bytes, std::string& why) const
 {
     const fs::path full = fs::path(m_dir) / path;
     std::error_code ec;
+    why = "missing";
     if (!fs::is_regular_file(full, ec)) return false;
+    // Paths in game.toml cannot leave the folder; a symbolic link must not either, or
+    // packing a project from elsewhere could put any file of this machine into the game.
+    const fs::path root = fs::canonical(m_dir, ec), target = fs::canonical(full, ec);
+    const auto [end, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (ec || end != root.end()) {
+        why = "a link that leads outside the project folder";
+        return false;
+    }
     std::ifstream in(full, std::ios::binary);
+    why = "cannot be read";
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -33,9 +44,10 @@ std::string CFolderSource::Describe(const std::string& path) const
     return (fs::path(m_dir) / path).string();
 }
 
-bool CMemorySource::Read(const std::string& path, std::string& bytes) const
+bool CMemorySource::Read(const std::string& path, std::string& bytes, std::string& why) const
 {
     auto it = m_files.find(path);
+    why = "missing";
     if (it == m_files.end()) return false;
     bytes = it->second;
     return true;
@@ -235,9 +247,9 @@ class CProjectReader {
 
     void Read()
     {
-        std::string text;
-        if (!m_source.Read(kGameToml, text))
-            throw EProjectError{m_source.Describe(kGameToml) + ": missing (every project has one)"};
+        std::string text, why;
+        if (!m_source.Read(kGameToml, text, why))
+            throw EProjectError{m_source.Describe(kGameToml) + ": " + why + " (every project has one)"};
         toml::table root;
         try {
             root = toml::parse(text, m_source.Describe(kGameToml));
@@ -290,9 +302,9 @@ class CProjectReader {
         if (!fresh)
             throw EProjectError{Place(at) + ": file \"" + path + "\" is already used by the record at line " +
                                 std::to_string(it->second)};
-        std::string bytes;
-        if (!m_source.Read(path, bytes))
-            throw EProjectError{m_source.Describe(path) + ": missing (named at " + Place(at) + ")"};
+        std::string bytes, why;
+        if (!m_source.Read(path, bytes, why))
+            throw EProjectError{m_source.Describe(path) + ": " + why + " (named at " + Place(at) + ")"};
         return bytes;
     }
 
@@ -774,6 +786,10 @@ class CProjectReader {
         }
         // New ids come after every id in use, and the counters move past them, as the
         // game does for instances and tiles that it makes itself.
+        if ((!no_instance_id.empty() && top_instance_id > INT32_MAX - int32_t(no_instance_id.size())) ||
+            (!no_tile_id.empty() && top_tile_id > INT32_MAX - int32_t(no_tile_id.size())))
+            throw EProjectError{Place(nullptr) +
+                                ": no ids are left for the instances or tiles written without one"};
         for (const RMissingId& m : no_instance_id)
             rooms[m.room].second.instances[m.index].id = ++top_instance_id;
         for (const RMissingId& m : no_tile_id) rooms[m.room].second.tiles[m.index].id = ++top_tile_id;

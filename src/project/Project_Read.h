@@ -9,8 +9,9 @@
 class CProjectSource {
   public:
     virtual ~CProjectSource() = default;
-    // The bytes of the file at `path` (relative, "/" separated); false when it is missing.
-    virtual bool Read(const std::string& path, std::string& bytes) const = 0;
+    // The bytes of the file at `path` (relative, "/" separated); false, with the reason
+    // in `why` ("missing", ...), when there is no such file to read.
+    virtual bool Read(const std::string& path, std::string& bytes, std::string& why) const = 0;
     // How a file is named in messages.
     virtual std::string Describe(const std::string& path) const = 0;
 };
@@ -18,7 +19,7 @@ class CProjectSource {
 class CFolderSource : public CProjectSource {
   public:
     explicit CFolderSource(std::string dir) : m_dir(std::move(dir)) {}
-    bool Read(const std::string& path, std::string& bytes) const override;
+    bool Read(const std::string& path, std::string& bytes, std::string& why) const override;
     std::string Describe(const std::string& path) const override;
 
   private:
@@ -28,7 +29,7 @@ class CFolderSource : public CProjectSource {
 class CMemorySource : public CProjectSource {
   public:
     explicit CMemorySource(const RProjectFiles& files) : m_files(files) {}
-    bool Read(const std::string& path, std::string& bytes) const override;
+    bool Read(const std::string& path, std::string& bytes, std::string& why) const override;
     std::string Describe(const std::string& path) const override { return path; }
 
   private:

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "project/Project_Read.h"
 
@@ -91,6 +95,8 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
          "game.toml:2:21: `room_order` names the room \"nowhere\", which does not exist"},
         {"empty room order", "[game]\nroom_order = []\n[[room]]\nname = \"rm\"\n", "", "",
          "game.toml:2:14: `room_order` must name at least one room"},
+        {"no id left", "[[room]]\nname = \"rm\"\n[[room.instance]]\nid = 2147483647\n[[room.instance]]\n", "",
+         "", "game.toml: no ids are left for the instances or tiles written without one"},
         {"bad guid", "[game]\nguid = \"12\"\n", "", "",
          "game.toml:2:8: `guid` must be a string of 32 hex digits"},
         {"newer format", "format = 2\n", "", "",
@@ -132,6 +138,30 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
         else
             EXPECT_EQ(error, want) << c.what;
     }
+}
+
+TEST(Errors, LinksMayNotLeaveTheProjectFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("orvana_links_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "project" / "scripts");
+    std::ofstream(base / "secret.txt") << "outside";
+    std::ofstream(base / "project" / "shared.osc") << "inside";
+    std::ofstream(base / "project" / "game.toml") << "[[script]]\nname = \"a\"\n[[script]]\nname = \"b\"\n"
+                                                     "[[room]]\nname = \"rm\"\n";
+    fs::create_symlink("../shared.osc", base / "project" / "scripts" / "a.osc");
+    fs::create_symlink(base / "secret.txt", base / "project" / "scripts" / "b.osc");
+    CGameData game;
+    std::string error;
+    const std::string project = (base / "project").string();
+    EXPECT_FALSE(ReadProject(CFolderSource(project), game, error));
+    EXPECT_EQ(error, project + "/scripts/b.osc: a link that leads outside the project folder (named at " +
+                         project + "/game.toml:3:1)");
+    fs::remove(base / "project" / "scripts" / "b.osc");
+    std::ofstream(base / "project" / "scripts" / "b.osc") << "b = 1";
+    EXPECT_TRUE(ReadProject(CFolderSource(project), game, error)) << error;
+    fs::remove_all(base);
 }
 
 TEST(Errors, FolderMessagesNameTheFolder)
