@@ -64,7 +64,8 @@ cmd_demo() {
   local game="$BUILD/minimal"
   "$BUILD/orvana" pack examples/minimal -o "$game"
   local opts=()
-  [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || opts+=(--headless)
+  # Without a display nobody can press Esc: show the messages and end after three seconds.
+  [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || opts+=(--headless --steps 90 --log)
   echo "demo: running $game ${opts[*]}"
   "$BUILD/orvana" run "${opts[@]}" "$game"
 }
