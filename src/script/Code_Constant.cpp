@@ -19,6 +19,7 @@ struct RBuiltinConstant {
 
 // In this order: a later entry of the same name would win (none repeats).
 // Colours are 0xBBGGRR; cr_arrrow is an old misspelling that games still use.
+// clang-format off
 constexpr RBuiltinConstant kBuiltinConstants[] = {
     // Object selectors
     {"self", -1}, {"other", -2}, {"all", -3}, {"noone", -4}, {"global", -5}, {"local", -7},
@@ -111,6 +112,7 @@ constexpr RBuiltinConstant kBuiltinConstants[] = {
     {"ef_smokeup", 5}, {"ef_star", 6}, {"ef_spark", 7}, {"ef_flare", 8}, {"ef_cloud", 9}, {"ef_rain", 10},
     {"ef_snow", 11},
 };
+// clang-format on
 static_assert(std::size(kBuiltinConstants) == 289);
 
 struct RStringHash {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "common/Game_Settings.h"
 #include "script/Run_State.h"
@@ -48,9 +49,8 @@ bool ShowInWindow(const std::string& text, bool allow_ignore)
 
 void AppendToLog(const std::string& text)
 {
-    std::ofstream log(kLogFileName, std::ios::binary | (g_ErrorState.log_pending_truncate
-                                                            ? std::ios::trunc
-                                                            : std::ios::app));
+    std::ofstream log(kLogFileName, std::ios::binary | (g_ErrorState.log_pending_truncate ? std::ios::trunc
+                                                                                          : std::ios::app));
     // A log that cannot be written must not disturb the game.
     if (!log) return;
     g_ErrorState.log_pending_truncate = false;
@@ -128,16 +128,21 @@ void ReportError(const std::string& text, bool fatal)
 
 std::string CompilationErrorText(ECompileSite site, std::string_view detail, std::string_view error)
 {
+    // In the order of ECompileSite; a place that names something ends in a blank.
+    static const char* const kPlaces[] = {
+        "Script: ",
+        "code action",
+        "argument ",
+        "condition of trigger ",
+        "library initialization code",
+        "string to be executed",
+        "file to be executed",
+    };
+    static_assert(std::size(kPlaces) == size_t(ECompileSite::ExecutedFile) + 1);
     std::string text = "COMPILATION ERROR in ";
-    switch (site) {
-        case ECompileSite::Script: text += "Script: "; text += detail; break;
-        case ECompileSite::CodeAction: text += "code action"; break;
-        case ECompileSite::ActionArgument: text += "argument "; text += detail; break;
-        case ECompileSite::TriggerCondition: text += "condition of trigger "; text += detail; break;
-        case ECompileSite::LibraryInit: text += "library initialization code"; break;
-        case ECompileSite::ExecutedString: text += "string to be executed"; break;
-        case ECompileSite::ExecutedFile: text += "file to be executed"; break;
-    }
+    const std::string_view place = kPlaces[size_t(site)];
+    text += place;
+    if (place.back() == ' ') text += detail;
     text += '\r';
     text += error;
     return text;

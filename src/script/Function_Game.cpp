@@ -17,10 +17,9 @@
 
 namespace {
 
-#define HANDLER(name)                                                                           \
-    void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,             \
-              [[maybe_unused]] int argc, [[maybe_unused]] RValue& result,                       \
-              [[maybe_unused]] RValue* args)
+#define HANDLER(name)                                                              \
+    void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
+              [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, [[maybe_unused]] RValue* args)
 
 // ---- Debug messages, title, clipboard ------------------------------------------
 
@@ -101,9 +100,18 @@ bool CreateParts(const RValue* args, bool date, bool time, RDateParts& p)
     return true;
 }
 
-HANDLER(DateCurrentDateTime) { result.SetReal(CurrentDateTime()); }
-HANDLER(DateCurrentDate) { result.SetReal(DateOf(CurrentDateTime())); }
-HANDLER(DateCurrentTime) { result.SetReal(TimeOf(CurrentDateTime())); }
+HANDLER(DateCurrentDateTime)
+{
+    result.SetReal(CurrentDateTime());
+}
+HANDLER(DateCurrentDate)
+{
+    result.SetReal(DateOf(CurrentDateTime()));
+}
+HANDLER(DateCurrentTime)
+{
+    result.SetReal(TimeOf(CurrentDateTime()));
+}
 
 HANDLER(DateCreateDateTime)
 {
@@ -168,15 +176,42 @@ HANDLER(DateIncSecond)
     result.SetReal(AddMillis(args[0].real, RoundAmount(args[1].real) * kMillisPerSecond));
 }
 
-HANDLER(DateGetYear) { result.SetReal(DecodeDate(args[0].real).year); }
-HANDLER(DateGetMonth) { result.SetReal(DecodeDate(args[0].real).month); }
-HANDLER(DateGetWeek) { result.SetReal(WeekOfYear(args[0].real)); }
-HANDLER(DateGetDay) { result.SetReal(DecodeDate(args[0].real).day); }
-HANDLER(DateGetHour) { result.SetReal(DecodeDate(args[0].real).hour); }
-HANDLER(DateGetMinute) { result.SetReal(DecodeDate(args[0].real).minute); }
-HANDLER(DateGetSecond) { result.SetReal(DecodeDate(args[0].real).second); }
-HANDLER(DateGetWeekday) { result.SetReal(DayOfWeek(args[0].real)); }
-HANDLER(DateGetDayOfYear) { result.SetReal(DayOfYear(args[0].real)); }
+HANDLER(DateGetYear)
+{
+    result.SetReal(DecodeDate(args[0].real).year);
+}
+HANDLER(DateGetMonth)
+{
+    result.SetReal(DecodeDate(args[0].real).month);
+}
+HANDLER(DateGetWeek)
+{
+    result.SetReal(WeekOfYear(args[0].real));
+}
+HANDLER(DateGetDay)
+{
+    result.SetReal(DecodeDate(args[0].real).day);
+}
+HANDLER(DateGetHour)
+{
+    result.SetReal(DecodeDate(args[0].real).hour);
+}
+HANDLER(DateGetMinute)
+{
+    result.SetReal(DecodeDate(args[0].real).minute);
+}
+HANDLER(DateGetSecond)
+{
+    result.SetReal(DecodeDate(args[0].real).second);
+}
+HANDLER(DateGetWeekday)
+{
+    result.SetReal(DayOfWeek(args[0].real));
+}
+HANDLER(DateGetDayOfYear)
+{
+    result.SetReal(DayOfYear(args[0].real));
+}
 
 // Hours, minutes or seconds since the start of the date's year.
 double UnitsOfYear(double date, int units_per_hour, int seconds_per_unit)
@@ -186,22 +221,52 @@ double UnitsOfYear(double date, int units_per_hour, int seconds_per_unit)
     const double seconds = p.minute * 60.0 + p.second;
     return hours * units_per_hour + std::floor(seconds / seconds_per_unit);
 }
-HANDLER(DateGetHourOfYear) { result.SetReal(UnitsOfYear(args[0].real, 1, 3600)); }
-HANDLER(DateGetMinuteOfYear) { result.SetReal(UnitsOfYear(args[0].real, 60, 60)); }
-HANDLER(DateGetSecondOfYear) { result.SetReal(UnitsOfYear(args[0].real, 3600, 1)); }
+HANDLER(DateGetHourOfYear)
+{
+    result.SetReal(UnitsOfYear(args[0].real, 1, 3600));
+}
+HANDLER(DateGetMinuteOfYear)
+{
+    result.SetReal(UnitsOfYear(args[0].real, 60, 60));
+}
+HANDLER(DateGetSecondOfYear)
+{
+    result.SetReal(UnitsOfYear(args[0].real, 3600, 1));
+}
 
 double DaySpan(const RValue* args)
 {
     return double(std::llabs(DateToMillis(args[0].real) - DateToMillis(args[1].real))) /
            double(kMillisPerDay);
 }
-HANDLER(DateYearSpan) { result.SetReal(DaySpan(args) / 365.25); }
-HANDLER(DateMonthSpan) { result.SetReal(DaySpan(args) / 30.4375); }
-HANDLER(DateWeekSpan) { result.SetReal(DaySpan(args) / 7); }
-HANDLER(DateDaySpan) { result.SetReal(DaySpan(args)); }
-HANDLER(DateHourSpan) { result.SetReal(DaySpan(args) * 24); }
-HANDLER(DateMinuteSpan) { result.SetReal(DaySpan(args) * 1440); }
-HANDLER(DateSecondSpan) { result.SetReal(DaySpan(args) * 86400); }
+HANDLER(DateYearSpan)
+{
+    result.SetReal(DaySpan(args) / 365.25);
+}
+HANDLER(DateMonthSpan)
+{
+    result.SetReal(DaySpan(args) / 30.4375);
+}
+HANDLER(DateWeekSpan)
+{
+    result.SetReal(DaySpan(args) / 7);
+}
+HANDLER(DateDaySpan)
+{
+    result.SetReal(DaySpan(args));
+}
+HANDLER(DateHourSpan)
+{
+    result.SetReal(DaySpan(args) * 24);
+}
+HANDLER(DateMinuteSpan)
+{
+    result.SetReal(DaySpan(args) * 1440);
+}
+HANDLER(DateSecondSpan)
+{
+    result.SetReal(DaySpan(args) * 86400);
+}
 
 // Compared to the millisecond, the resolution every date here is kept at.
 HANDLER(DateCompareDateTime)
@@ -217,19 +282,40 @@ HANDLER(DateCompareTime)
     result.SetReal(Sign(TimeMillisOf(args[0].real) - TimeMillisOf(args[1].real)));
 }
 
-HANDLER(DateDateOf) { result.SetReal(DateOf(args[0].real)); }
-HANDLER(DateTimeOf) { result.SetReal(TimeOf(args[0].real)); }
-HANDLER(DateDateTimeString) { result.SetString(RString(DateTimeString(args[0].real))); }
-HANDLER(DateDateString) { result.SetString(RString(DateString(args[0].real))); }
-HANDLER(DateTimeString) { result.SetString(RString(TimeString(args[0].real))); }
+HANDLER(DateDateOf)
+{
+    result.SetReal(DateOf(args[0].real));
+}
+HANDLER(DateTimeOf)
+{
+    result.SetReal(TimeOf(args[0].real));
+}
+HANDLER(DateDateTimeString)
+{
+    result.SetString(RString(DateTimeString(args[0].real)));
+}
+HANDLER(DateDateString)
+{
+    result.SetString(RString(DateString(args[0].real)));
+}
+HANDLER(DateTimeString)
+{
+    result.SetString(RString(TimeString(args[0].real)));
+}
 
 HANDLER(DateDaysInMonth)
 {
     const RDateParts p = DecodeDate(args[0].real);
     result.SetReal(DaysInMonth(p.year, p.month));
 }
-HANDLER(DateDaysInYear) { result.SetReal(IsLeapYear(DecodeDate(args[0].real).year) ? 366 : 365); }
-HANDLER(DateLeapYear) { result.SetReal(IsLeapYear(DecodeDate(args[0].real).year) ? 1 : 0); }
+HANDLER(DateDaysInYear)
+{
+    result.SetReal(IsLeapYear(DecodeDate(args[0].real).year) ? 366 : 365);
+}
+HANDLER(DateLeapYear)
+{
+    result.SetReal(IsLeapYear(DecodeDate(args[0].real).year) ? 1 : 0);
+}
 HANDLER(DateIsToday)
 {
     result.SetReal(DayNumberOf(args[0].real) == DayNumberOf(CurrentDateTime()) ? 1 : 0);
@@ -301,18 +387,54 @@ HANDLER(VariableLocalExists)
     RValue value;
     result.SetReal(self && InstanceGet(self, NameArgument(args[0]), 0, value) ? 1 : 0);
 }
-HANDLER(VariableGlobalGet) { GlobalRead(args, 0, result); }
-HANDLER(VariableGlobalArrayGet) { GlobalRead(args, 1, result); }
-HANDLER(VariableGlobalArray2Get) { GlobalRead(args, 2, result); }
-HANDLER(VariableLocalGet) { LocalRead(self, args, 0, result); }
-HANDLER(VariableLocalArrayGet) { LocalRead(self, args, 1, result); }
-HANDLER(VariableLocalArray2Get) { LocalRead(self, args, 2, result); }
-HANDLER(VariableGlobalSet) { GlobalWrite(args, 0); }
-HANDLER(VariableGlobalArraySet) { GlobalWrite(args, 1); }
-HANDLER(VariableGlobalArray2Set) { GlobalWrite(args, 2); }
-HANDLER(VariableLocalSet) { LocalWrite(self, args, 0); }
-HANDLER(VariableLocalArraySet) { LocalWrite(self, args, 1); }
-HANDLER(VariableLocalArray2Set) { LocalWrite(self, args, 2); }
+HANDLER(VariableGlobalGet)
+{
+    GlobalRead(args, 0, result);
+}
+HANDLER(VariableGlobalArrayGet)
+{
+    GlobalRead(args, 1, result);
+}
+HANDLER(VariableGlobalArray2Get)
+{
+    GlobalRead(args, 2, result);
+}
+HANDLER(VariableLocalGet)
+{
+    LocalRead(self, args, 0, result);
+}
+HANDLER(VariableLocalArrayGet)
+{
+    LocalRead(self, args, 1, result);
+}
+HANDLER(VariableLocalArray2Get)
+{
+    LocalRead(self, args, 2, result);
+}
+HANDLER(VariableGlobalSet)
+{
+    GlobalWrite(args, 0);
+}
+HANDLER(VariableGlobalArraySet)
+{
+    GlobalWrite(args, 1);
+}
+HANDLER(VariableGlobalArray2Set)
+{
+    GlobalWrite(args, 2);
+}
+HANDLER(VariableLocalSet)
+{
+    LocalWrite(self, args, 0);
+}
+HANDLER(VariableLocalArraySet)
+{
+    LocalWrite(self, args, 1);
+}
+HANDLER(VariableLocalArray2Set)
+{
+    LocalWrite(self, args, 2);
+}
 
 #undef HANDLER
 

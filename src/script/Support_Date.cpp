@@ -105,8 +105,7 @@ double EncodeTime(int32_t hour, int32_t minute, int32_t second)
 
 double EncodeDateTime(const RDateParts& p)
 {
-    const int64_t time =
-        ((p.hour * int64_t(60) + p.minute) * 60 + p.second) * 1000 + p.millisecond;
+    const int64_t time = ((p.hour * int64_t(60) + p.minute) * 60 + p.second) * 1000 + p.millisecond;
     return MillisToDate(DayNumber(p.year, p.month, p.day) * kMillisPerDay + time);
 }
 

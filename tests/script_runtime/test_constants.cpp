@@ -8,7 +8,7 @@
 namespace {
 
 class Constants : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ResetConstants(); }
 };
 
@@ -27,12 +27,23 @@ TEST_F(Constants, BuiltinConstantsAreThereFromTheStart)
         double value;
     };
     const RCase cases[] = {
-        {"self", -1},          {"local", -7},           {"true", 1},
-        {"pi", 3.141592653589793}, {"c_orange", 4235519}, {"c_silver", 12632256},
-        {"bm_src_alpha_sat", 11}, {"vk_ralt", 165},     {"ev_global_middle_release", 58},
-        {"ev_user15", 25},     {"ev_step_end", 2},      {"fa_archive", 32},
-        {"cr_arrow", -2},      {"cr_arrrow", -2},       {"cr_size_all", -22},
-        {"ps_change_motion", 2}, {"ef_snow", 11},
+        {"self", -1},
+        {"local", -7},
+        {"true", 1},
+        {"pi", 3.141592653589793},
+        {"c_orange", 4235519},
+        {"c_silver", 12632256},
+        {"bm_src_alpha_sat", 11},
+        {"vk_ralt", 165},
+        {"ev_global_middle_release", 58},
+        {"ev_user15", 25},
+        {"ev_step_end", 2},
+        {"fa_archive", 32},
+        {"cr_arrow", -2},
+        {"cr_arrrow", -2},
+        {"cr_size_all", -22},
+        {"ps_change_motion", 2},
+        {"ef_snow", 11},
     };
     for (const RCase& c : cases) EXPECT_EQ(c.value, RealOf(c.name)) << c.name;
 

@@ -58,8 +58,8 @@ TEST(Dates, DecodingRoundsToTheMillisecondAndCarries)
 TEST(Dates, FarOutValuesAreHeldInsteadOfOverflowing)
 {
     // Any value must decode to something without undefined behaviour.
-    for (double v : {1e300, -1e300, std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()}) {
+    for (double v :
+         {1e300, -1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         const RDateParts p = DecodeDate(v);
         EXPECT_GE(p.month, 1);
         EXPECT_LE(p.month, 12);
@@ -92,16 +92,12 @@ TEST(Dates, WeekdayAndWeekOfYear)
         int week;
     };
     const RCase cases[] = {
-        {Parts(1899, 12, 30), 7, 52},
-        {Parts(2007, 2, 28), 4, 9},
+        {Parts(1899, 12, 30), 7, 52}, {Parts(2007, 2, 28), 4, 9},
         {Parts(2005, 1, 1), 7, 53},   // belongs to the last week of 2004
         {Parts(2007, 12, 31), 2, 1},  // Monday of 2008's first week
-        {Parts(2008, 12, 29), 2, 1},
-        {Parts(2010, 1, 3), 1, 53},
-        {Parts(2021, 1, 4), 2, 1},
-        {Parts(2020, 12, 31), 5, 53},
-        {Parts(2019, 12, 30), 2, 1},
-        {Parts(2018, 12, 30), 1, 52},
+        {Parts(2008, 12, 29), 2, 1},  {Parts(2010, 1, 3), 1, 53},
+        {Parts(2021, 1, 4), 2, 1},    {Parts(2020, 12, 31), 5, 53},
+        {Parts(2019, 12, 30), 2, 1},  {Parts(2018, 12, 30), 1, 52},
     };
     for (const RCase& c : cases) {
         const double d = EncodeDateTime(c.date);

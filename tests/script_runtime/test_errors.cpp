@@ -45,14 +45,14 @@ std::string TimeLineName(int32_t index)
 // Each case runs in a folder of its own (the log is written to the current
 // folder) with the settings, hooks and run state put back afterwards.
 class ErrorReporting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         m_settings = g_Settings;
         m_old_dir = fs::current_path();
         m_dir = fs::temp_directory_path() /
-                ("orvana_errors_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("orvana_errors_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::current_path(m_dir);
@@ -184,9 +184,8 @@ TEST_F(ErrorReporting, FramedTextNamesThePlaceOfTheError)
 {
     g_ErrorContext = {true, 4, 3, 0, 1};
     ShowError("Unknown variable foo", false);
-    EXPECT_EQ(
-        "ERROR in\r\naction number 2\r\nof step event\r\nfor object obj_4:\r\n\r\nUnknown variable foo",
-        g_window.text);
+    EXPECT_EQ("ERROR in\r\naction number 2\r\nof step event\r\nfor object obj_4:\r\n\r\nUnknown variable foo",
+              g_window.text);
 
     ResetErrorState();
     g_ErrorContext = {true, 7, EVENT_TYPE_TIME_LINE, 30, 0};
