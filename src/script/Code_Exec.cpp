@@ -189,11 +189,20 @@ bool WriteVariable(const RToken& n, RContext& c, int32_t selector, int32_t flat,
 // so the slots are cleared in one go; a slot holding a string is released.
 class CArgumentSlots {
 public:
-    CArgumentSlots() { std::memset(static_cast<void*>(m_slots), 0, sizeof(m_slots)); }
+    CArgumentSlots()
+    {
+        // Plain 16-byte stores: the string instruction a memset of this size
+        // becomes was the largest single cost of a script call.
+        using TZero = uint64_t __attribute__((vector_size(16), may_alias));
+        TZero* p = reinterpret_cast<TZero*>(m_slots);
+#pragma GCC unroll 24
+        for (size_t i = 0; i < sizeof(m_slots) / sizeof(TZero); ++i) p[i] = TZero{};
+    }
     ~CArgumentSlots()
     {
         // Mostly no slot holds a string: one pass over the text pointers tells.
         uint64_t any = 0;
+#pragma GCC unroll 16
         for (int i = 0; i < MAX_ARGUMENTS; ++i) {
             uint64_t p;
             std::memcpy(&p, m_slots + i * sizeof(RValue) + offsetof(RValue, str), sizeof(p));
@@ -206,7 +215,7 @@ public:
     RValue* get() { return reinterpret_cast<RValue*>(m_slots); }
 
 private:
-    alignas(RValue) unsigned char m_slots[MAX_ARGUMENTS * sizeof(RValue)];
+    alignas(16) unsigned char m_slots[MAX_ARGUMENTS * sizeof(RValue)];
 };
 static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t), "argument slots assume the value layout");
 
