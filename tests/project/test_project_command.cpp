@@ -85,6 +85,18 @@ TEST_F(Command, MinimalExamplePacksAndUnpacksToTheSameText)
     ASSERT_EQ(unpack.status, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "");
     EXPECT_EQ(FilesIn(At("project")), FilesIn(kExample));
+
+    // The packed game plays by itself and ends by itself: the room's creation code calls
+    // the scripts, an alarm moves it to the last room, whose room start ends the game.
+    const RRun play = Orvana("run --headless --fast --log " + At("minimal"));
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_EQ(play.out,
+              "counter: counting three steps\n"
+              "Hello from a minimal Orvana game\ntwice 21 is 42\n"
+              "counter: step 1\ncounter: step 2\n"
+              "counter: the alarm rang, on to the next room\n"
+              "farewell: the last room, ending the game\n"
+              "farewell: game over\n");
 }
 
 TEST_F(Command, UnpackThenPackGivesTheSameGame)
