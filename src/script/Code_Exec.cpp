@@ -694,41 +694,73 @@ TExec AssignSimpleHandler(int32_t assign)
     }
 }
 
+// The variable an indexed "=" writes to, created when missing.
+inline RVariable& IndexedTarget(const RToken& t, RContext& c)
+{
+    if (t.selector == SELECT_LOCAL) {
+        RVariable& var = c.locals[t.slot];
+        var.id = t.id;
+        return var;
+    }
+    return (IsDeclaredGlobal(t.id) ? GlobalVariables() : c.self->variables).FindOrAdd(t.id);
+}
+
+// An element that already exists is reached without the out-of-line growing path.
+inline RValue& WritableElement(RVariable& var, int32_t flat)
+{
+    if (flat > 0) {
+        const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+        if (row < var.rows.size() && col < var.rows[row].size()) return var.rows[row][col];
+    }
+    return var.ElementForWrite(flat);
+}
+
 // "=" to an element of a local or unqualified array.
 int32_t AssignIndexed(const RToken& n, RContext& c)
 {
     const RToken& t = n.children[0];
     int32_t flat;
     if (!FastIndex(t, c, flat)) return Assign(n, c);
+    const RToken& e = n.children[1];
+    double x;
+    // A pure value that is a real needs no value built; evaluating it again
+    // below when it is not changes nothing.
+    if (n.id == TK_ASSIGN && e.pure && Num(e, c, x)) {
+        RValue& slot = WritableElement(IndexedTarget(t, c), flat);
+        slot.kind = VALUE_REAL;
+        slot.real = x;
+        if (!slot.str.empty()) slot.str = RString();
+        return ST_NORMAL;
+    }
     RValue value;
-    const RValue* v = Eval(n.children[1], c, value);
+    const RValue* v = Eval(e, c, value);
     if (!v) return ST_ERROR;
     if (v != &value) value = *v;
     if (n.id != TK_ASSIGN) return AssignValue(n, c, t.selector, flat, std::move(value));
-    RVariable* var;
-    if (t.selector == SELECT_LOCAL) {
-        var = &c.locals[t.slot];
-        var->id = t.id;
-    } else {
-        var = &(IsDeclaredGlobal(t.id) ? GlobalVariables() : c.self->variables).FindOrAdd(t.id);
-    }
-    var->ElementForWrite(flat) = std::move(value);
+    WritableElement(IndexedTarget(t, c), flat) = std::move(value);
     return ST_NORMAL;
 }
 
-bool Condition(const RToken& e, RContext& c, const char* message, int32_t position, bool& truth)
+// Anything but a pure all-reals condition: kept out of the loops' own frames.
+[[gnu::noinline]] bool ConditionSlow(const RToken& e, RContext& c, const char* message, int32_t position,
+                                     bool& truth)
 {
-    double x;
-    if (e.pure && Num(e, c, x)) {
-        truth = IsTrue(x);
-        return true;
-    }
     RValue tmp;
     const RValue* v = Eval(e, c, tmp);
     if (!v) return false;
     if (!v->IsReal()) return Fail(c, position, message);
     truth = IsTrue(v->real);
     return true;
+}
+
+inline bool Condition(const RToken& e, RContext& c, const char* message, int32_t position, bool& truth)
+{
+    double x;
+    if (e.pure && Num(e, c, x)) {
+        truth = IsTrue(x);
+        return true;
+    }
+    return ConditionSlow(e, c, message, position, truth);
 }
 
 bool LabelMatches(const RValue& a, const RValue& b)
