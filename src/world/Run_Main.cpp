@@ -204,11 +204,14 @@ void MainLoop()
     Call(g_LoopHooks.process_messages);
     while (g_RunState.running && !g_RunState.paused) {
         try {
+            // --steps: the game ends as if game_end had been called, so its end events run.
+            if (g_LoopState.max_steps >= 0 && g_LoopState.steps_taken >= g_LoopState.max_steps) {
+                g_RunState.room_change = ROOM_CHANGE_END;
+                CarryOutRoomChange();
+                break;
+            }
             TakeStep();
             ++g_LoopState.steps_taken;
-            if (g_LoopState.max_steps >= 0 && g_LoopState.steps_taken >= g_LoopState.max_steps &&
-                g_RunState.room_change == ROOM_CHANGE_NONE)
-                g_RunState.room_change = ROOM_CHANGE_END;
             int64_t now = ClockMicros();
             if (now < t_ref) t_ref = now;
             CRoom& room = CurrentRoom();
