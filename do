@@ -42,7 +42,7 @@ cmd_build() {
 
 # Tests whose subjects read outside input (game files, streams, pictures) also run
 # under AddressSanitizer and UBSan, in a build of their own.
-SANITIZED_SUITES=(common runner graphics world)
+SANITIZED_SUITES=(common runner graphics world stdlib)
 
 cmd_test() {
   cmd_build
