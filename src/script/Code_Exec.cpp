@@ -637,15 +637,25 @@ template <int32_t OP>
     RValue tmp;
     const RValue* v = Eval(e, c, tmp);
     if (!v) return ST_ERROR;
-    if constexpr (OP == OP_ADD) {
-        // Text appended to an existing string variable grows it in place.
+    if constexpr (OP != 0) {
+        // Looked up after the expression ran, which may have moved it.
         const RToken& t = n.children[0];
         RVariable* var = t.exec == X_LOCAL ? &c.locals[t.slot]
                          : IsDeclaredGlobal(t.id) ? GlobalVariables().Find(t.id)
                                                   : c.self->variables.Find(t.id);
-        if (var && (t.exec != X_LOCAL || var->id) && var->value.IsString() && v->IsString()) {
-            var->value.str.Append(v->str.view());
-            return ST_NORMAL;
+        if (var && (t.exec != X_LOCAL || var->id)) {
+            // A real combined with a real (a call's result, say) is updated in place.
+            double x;
+            if (var->value.kind == VALUE_REAL && v->kind == VALUE_REAL &&
+                RealOperation(OP, var->value.real, v->real, x)) {
+                var->value.real = x;
+                return ST_NORMAL;
+            }
+            // Text appended to an existing string variable grows it in place.
+            if (OP == OP_ADD && var->value.IsString() && v->IsString()) {
+                var->value.str.Append(v->str.view());
+                return ST_NORMAL;
+            }
         }
     }
     // `var` may have moved while the expression ran: the write looks it up again.
