@@ -555,12 +555,21 @@ inline RVariable* IndexedVariable(const RToken& n, RContext& c)
     return IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
 }
 
+// RVariable::Element without the call: array reads sit in the innermost loops.
+inline const RValue* ReadableElement(const RVariable* var, int32_t flat)
+{
+    if (!var) return nullptr;
+    if (flat == 0) return &var->value;
+    const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+    if (row < var->rows.size() && col < var->rows[row].size()) return &var->rows[row][col];
+    return nullptr;
+}
+
 const RValue* EvalIndexed(const RToken& n, RContext& c, RValue& tmp)
 {
     int32_t flat;
     if (!FastIndex(n, c, flat)) return EvalVariable(n, c, tmp);
-    const RVariable* v = IndexedVariable(n, c);
-    const RValue* e = v ? v->Element(flat) : nullptr;
+    const RValue* e = ReadableElement(IndexedVariable(n, c), flat);
     return e ? e : Missing(n, c, flat, tmp);
 }
 
@@ -568,8 +577,7 @@ bool NumIndexed(const RToken& n, RContext& c, double& out)
 {
     int32_t flat;
     if (!FastIndex(n, c, flat)) return false;
-    const RVariable* v = IndexedVariable(n, c);
-    const RValue* e = v ? v->Element(flat) : nullptr;
+    const RValue* e = ReadableElement(IndexedVariable(n, c), flat);
     if (!e || e->kind != VALUE_REAL) return false;
     out = e->real;
     return true;
