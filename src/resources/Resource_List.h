@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/Support_Stream.h"
+
+// The first word of the sprite and background files.
+enum : int32_t { RESOURCE_FILE_MAGIC = 1234321 };
+
 // Slots indexed from 0, each holding a resource or nothing, with their names.
 // Deleting empties a slot for good: indices held by running games stay valid
 // names for "nothing" and are never handed to a new resource.
@@ -47,6 +52,20 @@ class TResourceList {
         if (index < 0) return;
         if (size_t(index) >= m_slots.size()) m_slots.resize(size_t(index) + 1);
         m_slots[size_t(index)] = {std::move(resource), std::move(name)};
+    }
+    // One slot of a game-file section: emptied, then filled from the record that
+    // follows the name when `exists`. False on a bad record (the slot stays
+    // empty); a record cut short raises EStreamError.
+    bool LoadSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record)
+    {
+        if (index < 0) return false;
+        Set(index, nullptr, {});
+        if (!exists) return true;
+        auto resource = std::make_unique<T>();
+        CStream stream(record);
+        if (!resource->ReadRecord(stream)) return false;
+        Set(index, std::move(resource), name);
+        return true;
     }
     void Delete(int32_t index)
     {

@@ -188,12 +188,5 @@ int32_t SpriteFind(std::string_view name)
 
 bool LoadSpriteSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record)
 {
-    if (index < 0) return false;
-    Sprites().Set(index, nullptr, {});
-    if (!exists) return true;
-    auto sprite = std::make_unique<CSprite>();
-    CStream stream(record);
-    if (!sprite->ReadRecord(stream)) return false;
-    Sprites().Set(index, std::move(sprite), name);
-    return true;
+    return Sprites().LoadSlot(index, exists, name, record);
 }

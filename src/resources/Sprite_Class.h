@@ -12,7 +12,7 @@
 
 class CStream;
 
-enum : int32_t { SPRITE_SECTION_VERSION = 800, SPRITE_VERSION = 800, RESOURCE_FILE_MAGIC = 1234321 };
+enum : int32_t { SPRITE_SECTION_VERSION = 800, SPRITE_VERSION = 800 };
 
 // An animated image: frames of (normally) one size, an origin, and the
 // collision masks with the box that holds them all.
