@@ -61,8 +61,32 @@ class CSprite {
     bool LoadFromSpriteFile(const std::string& file_name);
     bool ReadSpriteFile(CStream& stream);
 
+    // Run-time constructors. Each frame made from a picture goes through the
+    // optional preparation steps; the masks become one precise mask with
+    // tolerance 0 and an automatic box unless stated otherwise.
+
+    // A picture file cut into max(frames, 1) strips side by side (width div
+    // frames each), or the images of an animated ".gif". False, with the sprite
+    // unchanged, when the file does not load.
+    bool LoadFromImageFile(const std::string& file_name, int32_t frames, bool remove_background, bool smooth,
+                           int32_t xorigin, int32_t yorigin);
+    // One frame from a captured picture.
+    void CreateFromBitmap(TBitmap32 picture, bool remove_background, bool smooth, int32_t xorigin,
+                          int32_t yorigin);
+    // Appends a frame resized to the sprite's size; the masks keep the
+    // separate-masks setting.
+    void AddFrame(TBitmap32 picture, bool remove_background, bool smooth);
+    // Appends copies of q's frames resized to this sprite's size, masks as for AddFrame.
+    void MergeFrom(const CSprite& q);
+    // Frame i takes its alpha from the brightness of q's frame i mod q's frame
+    // count; the masks stay as they were.
+    void SetAlphaFrom(const CSprite& q);
+    // Frames, origin, box, flag and masks of q; textures to be made anew.
+    void CopyFrom(const CSprite& q);
+
   private:
     void RecomputeBoundingBox();
+    void RebuildPreciseMasks(bool separate);
 
     std::vector<TBitmap32> m_frames;
     int32_t m_xorigin = 0;
