@@ -342,7 +342,14 @@ void StartRooms()
     g_RoomStates.clear();
     g_RoomStates.resize(g_Rooms.size());
     g_CarryList.clear();
-    EnterRoom(g_RoomOrder.empty() ? -1 : g_RoomOrder.front(), true);
+    const int32_t first = g_RoomOrder.empty() ? -1 : g_RoomOrder.front();
+    // A game whose first room is missing could only run an empty room for ever.
+    if (!RoomExists(first)) {
+        ShowError("Unexisting room number: " + std::to_string(first), false);
+        g_RunState.room_change = ROOM_CHANGE_ABORT;
+        return;
+    }
+    EnterRoom(first, true);
 }
 
 void EndRooms()

@@ -71,12 +71,47 @@ class ShellRunTest : public ::testing::Test {
         return Run(args);
     }
 
+    // A default room record (eight layers, eight views, no instances or tiles)
+    // whose creation code is `code`.
+    static std::vector<uint8_t> RoomRecord(const std::string& code)
+    {
+        CStream s;
+        s.WriteInteger(541);
+        s.WriteString("");
+        for (int32_t v : {640, 480, 30}) s.WriteInteger(v);
+        s.WriteBoolean(false);
+        s.WriteInteger(0xC0C0C0);
+        s.WriteBoolean(true);
+        s.WriteString(code);
+        s.WriteInteger(8);
+        for (int i = 0; i < 8; ++i) {
+            s.WriteBoolean(false);
+            s.WriteBoolean(false);
+            for (int32_t v : {-1, 0, 0}) s.WriteInteger(v);
+            s.WriteBoolean(true);
+            s.WriteBoolean(true);
+            for (int32_t v : {0, 0}) s.WriteInteger(v);
+            s.WriteBoolean(false);
+        }
+        s.WriteBoolean(false);
+        s.WriteInteger(8);
+        for (int i = 0; i < 8; ++i) {
+            s.WriteBoolean(false);
+            for (int32_t v : {0, 0, 640, 480, 0, 0, 640, 480, 32, 32, -1, -1, -1}) s.WriteInteger(v);
+        }
+        s.WriteInteger(0);
+        s.WriteInteger(0);
+        return s.Bytes();
+    }
+
     // A game with two included files for the working folder and one for the
-    // temporary folder, its temporary folder made under root/tmpbase.
+    // temporary folder, its temporary folder made under root/tmpbase. Its one
+    // room says that the game ran and ends the game.
     static CGameData SmallGame()
     {
         CGameData data;
         data.game_id = 4242;
+        data.rooms.slots.push_back({true, "rm", RoomRecord("show_debug_message('the game ran'); game_end();")});
         data.room_order = {0};
         auto add = [&](const std::string& name, int mode, bool removeAtEnd) {
             RIncludedFile f;
@@ -112,7 +147,7 @@ TEST_F(ShellRunTest, AGoodGameLoadsPreparesAndCleansUp)
     RRunResult r = RunTool({"run", "--headless", "--fast", "--steps", "10", "--seed=3", "--log",
                             game.string(), "--steps", "not-an-option-of-ours"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Game loaded and prepared"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "the game ran\n");
     EXPECT_FALSE(fs::exists(root / "work" / "gone.txt"));
     EXPECT_EQ(ReadText(root / "work" / "kept.txt"), "hi");
     EXPECT_FALSE(TempFoldersLeft());
@@ -123,7 +158,8 @@ TEST_F(ShellRunTest, AGameFileRunsByItselfWithEveryArgumentForTheGame)
     fs::path game = WriteGame(SmallGame());
     RRunResult r = Run({game.string(), "--bogus", "run", "--help"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Game loaded and prepared"), std::string::npos) << r.out;
+    // The game face prints nothing of its own (no --log): the game ran and ended by itself.
+    EXPECT_EQ(r.out, "") << r.out;
     EXPECT_EQ(ReadText(root / "work" / "kept.txt"), "hi");
     EXPECT_FALSE(TempFoldersLeft());
 }
@@ -211,7 +247,7 @@ TEST_F(ShellRunTest, APrepareStageThatFailsShowsItsMessagesAndStopsThere)
             EXPECT_NE(found, std::string::npos) << c.what << ": " << m << " in\n" << r.err;
             if (found != std::string::npos) at = found + m.size();
         }
-        EXPECT_EQ(r.out.find("Game loaded and prepared"), std::string::npos) << c.what;
+        EXPECT_EQ(r.out.find("the game ran"), std::string::npos) << c.what;
         EXPECT_FALSE(TempFoldersLeft()) << c.what;
         fs::remove(root / "work" / "kept.txt");
     }
