@@ -6,8 +6,10 @@
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 #include "script/Variable_BuiltIn.h"
+#include "world/Function_Event.h"
 #include "world/Function_Room.h"
 #include "world/TimeLine_Class.h"
+#include "world/Variable_Instance.h"
 
 // Every family opener, once; a new family adds its line here.
 void RegisterAllFunctions()
@@ -21,6 +23,9 @@ void RegisterAllFunctions()
     RegisterMathFunctions();
     RegisterStringFunctions();
     RegisterDataStructureFunctions();
+    RegisterInstanceVariables();
+    RegisterWorldVariables();
+    RegisterEventFunctions();
     RegisterRoomFunctions();
     RegisterTimeLineFunctions();
 }

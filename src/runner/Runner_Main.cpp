@@ -19,6 +19,8 @@
 #include "script/Code_Output.h"
 #include "script/Script_Main.h"
 #include "stdlib/Support_Random.h"
+#include "world/Instance_List.h"
+#include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
@@ -90,7 +92,23 @@ bool FillResourceTables()
                               detail))
             return false;
     }
+    // After the scripts: actions look their functions up among them.
+    ObjectsClear();
+    const std::vector<RResourceSlot>& objects = g_gameData.objects.slots;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::string detail;
+        if (!LoadObjectSlot(static_cast<int32_t>(i), objects[i].exists, objects[i].name, objects[i].record,
+                            detail))
+            return false;
+    }
     return FillWorldTables();
+}
+
+bool CompileObjectActions()
+{
+    InstallErrorNames();
+    InstallInstanceWorld();
+    return CompileObjects();
 }
 
 // With --log, show_debug_message prints on standard output, a line per line.
@@ -124,7 +142,7 @@ const RPrepareStage kPrepareStages[] = {
     {61, "Preparing triggers", PrepareTriggers, "Failed to prepare triggers.", nullptr},
     {62, "Compiling scripts", CompileAllScripts, "Failed to compile the scripts.", nullptr},
     {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines.", nullptr},
-    {72, "Compiling object actions", nullptr, "Failed to compile the actions in the objects.", nullptr},
+    {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects.", nullptr},
     // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
     {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
     // The display and device start-up shows its own messages; the sound engine
