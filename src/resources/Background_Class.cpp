@@ -4,6 +4,7 @@
 
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Prepare.h"
+#include "resources/Background_Gradient.h"
 #include "resources/Resource_Picture.h"
 
 void CBackground::SetImage(TBitmap32 image)
@@ -70,6 +71,11 @@ void CBackground::SetPlainColour(int32_t width, int32_t height, int32_t colour)
     TBitmap32 image;
     image.SetSizeAndFill(width, height, PixelFromColour(colour, 255));
     SetImage(std::move(image));
+}
+
+void CBackground::SetGradient(int32_t width, int32_t height, int32_t c1, int32_t c2, int32_t kind)
+{
+    SetImage(MakeGradient(width, height, c1, c2, kind));
 }
 
 void CBackground::SetAlphaFrom(const CBackground& q)

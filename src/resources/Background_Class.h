@@ -40,6 +40,8 @@ class CBackground {
     void SetFromBitmap(TBitmap32 picture, bool remove_background, bool smooth);
     // width × height opaque pixels of a colour 0x00BBGGRR; empty when a side is below 1.
     void SetPlainColour(int32_t width, int32_t height, int32_t colour);
+    // The gradient generator's picture (see MakeGradient).
+    void SetGradient(int32_t width, int32_t height, int32_t c1, int32_t c2, int32_t kind);
     // The alpha of every pixel scaled by the brightness of q's pixel there.
     void SetAlphaFrom(const CBackground& q);
 
