@@ -45,7 +45,7 @@ std::string FormatFixed(double x, int decimals, int max_significant)
     // significant ones (plus the carry digit).
     long long keep = std::min<long long>(1LL + exponent + decimals, 1LL + max_significant);
     if (keep <= 0) {
-        digits = "0";
+        digits.assign(1, '0');
         exponent = 0;
     } else if (keep < (long long)digits.size()) {
         bool up = digits[size_t(keep)] >= '5';
