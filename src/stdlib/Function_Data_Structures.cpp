@@ -11,6 +11,7 @@
 namespace {
 
 const char* const kNoSuchStructure = "Data structure with index does not exist.";
+const char* const kGridTooLarge = "Grid size is too large.";
 
 // Ids, positions, coordinates and sizes: nearest integer, halves to even (the
 // default rounding mode), clamped so that no conversion overflows. NaN becomes
@@ -313,13 +314,15 @@ DS_HANDLER(PriorityFindMax)
 DS_HANDLER(GridCreate)
 {
     int32_t id = DataStructures().grids.Create();
-    DataStructures().grids.Find(id)->Resize(ArgSize(a[0]), ArgSize(a[1]));
+    if (!DataStructures().grids.Find(id)->Resize(ArgSize(a[0]), ArgSize(a[1])))
+        ShowError(kGridTooLarge, false);
     r.SetReal(id);
 }
 DS_HANDLER(GridResize)
 {
     (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->Resize(ArgSize(a[1]), ArgSize(a[2]));
+    if (CDS_Grid* g = Find<CDS_Grid>(a[0]))
+        if (!g->Resize(ArgSize(a[1]), ArgSize(a[2]))) ShowError(kGridTooLarge, false);
 }
 DS_HANDLER(GridWidth)
 {

@@ -512,10 +512,11 @@ bool CDS_Priority::Read(std::string_view text)
 
 // ---- grid ----
 
-void CDS_Grid::Resize(int32_t width, int32_t height)
+bool CDS_Grid::Resize(int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if (int64_t(width) * int64_t(height) > kMaxGridCells) return false;
     std::vector<RValue> cells(size_t(width) * size_t(height));
     int32_t keep_w = std::min(width, m_width), keep_h = std::min(height, m_height);
     for (int32_t x = 0; x < keep_w; ++x)
@@ -524,6 +525,7 @@ void CDS_Grid::Resize(int32_t width, int32_t height)
     m_cells = std::move(cells);
     m_width = width;
     m_height = height;
+    return true;
 }
 
 void CDS_Grid::Fill(const RValue& v)

@@ -146,7 +146,10 @@ class CDS_Grid {
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
     // Keeps the cells that still exist; new cells are real 0. Negative sizes count as 0.
-    void Resize(int32_t width, int32_t height);
+    // False, and the grid unchanged, when the size holds more than kMaxGridCells
+    // cells: a game asking for billions of cells must not bring the runner down.
+    bool Resize(int32_t width, int32_t height);
+    static constexpr int64_t kMaxGridCells = int64_t(1) << 24;
     bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     RValue& Cell(int32_t x, int32_t y) { return m_cells[size_t(x) * size_t(m_height) + size_t(y)]; }
     const RValue& Cell(int32_t x, int32_t y) const
