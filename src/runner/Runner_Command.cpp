@@ -17,7 +17,7 @@ std::vector<RCommand> kCommands = {
     {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
     {"run", "orvana run [options] GAME [game args...]", "play a game file (`orvana run --help`: options)",
      CommandRun},
-    {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]...",
+    {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]... [--instances N]",
      "run script code in an empty game and print what it shows", CommandEval},
     {"info", "orvana info GAME", "list what a game file holds, section by section", CommandInfo},
 };

@@ -1,5 +1,6 @@
 #include "runner/Runner_Eval.h"
 
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -63,8 +64,18 @@ int CommandEval(const std::vector<std::string>& args)
 {
     std::string program;
     bool have_program = false;
+    long instances = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--instances") {
+            // More instances beside self, so `with` and selectors have a room to walk.
+            char* end = nullptr;
+            if (i + 1 < args.size()) instances = std::strtol(args[i + 1].c_str(), &end, 10);
+            if (i + 1 >= args.size() || *end != '\0' || instances < 1 || instances > 1000000)
+                return CommandError("eval: --instances wants a whole number from 1 to 1000000");
+            ++i;
+            continue;
+        }
         if (a == "-f" || a == "--script") {
             if (i + 1 >= args.size()) return CommandError("eval: " + a + " needs an argument");
             const std::string& v = args[++i];
@@ -100,6 +111,7 @@ int CommandEval(const std::vector<std::string>& args)
         return 1;
     }
     CInstance* self = CreateScratchInstance();
+    for (long k = 1; k < instances; ++k) CreateScratchInstance();
     ExecuteOrReport(self, self, code);
     return g_ErrorShown ? 1 : 0;
 }
