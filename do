@@ -43,6 +43,8 @@ cmd_build() {
 # Tests whose subjects read outside input (game files, streams, pictures) also run
 # under AddressSanitizer and UBSan, in a build of their own.
 SANITIZED_SUITES=(common runner graphics world stdlib)
+# Game tests run the sanitized `orvana` itself on every game of tests/games.
+SANITIZED_COMMAND_TESTS=(games)
 
 cmd_test() {
   cmd_build
@@ -52,6 +54,9 @@ cmd_test() {
   for s in "${SANITIZED_SUITES[@]}"; do
     [ -d "tests/$s" ] || continue
     targets+=("test_$s"); pattern+="${pattern:+|}^$s\\."
+  done
+  for s in "${SANITIZED_COMMAND_TESTS[@]}"; do
+    if [ -d "tests/$s" ]; then pattern+="${pattern:+|}^$s\\."; fi
   done
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$ASAN_BUILD" -j "$JOBS" --target orvana "${targets[@]}"
