@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 #include "common/Game_Settings.h"
@@ -24,6 +25,7 @@
 #include "world/Room_Class.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
+#include "world/Variable_Instance.h"
 #include "world/Trigger_Class.h"
 
 RRunOptions g_RunOptions;
@@ -200,6 +202,13 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
         return false;
     }
     g_Settings = g_gameData.settings;
+    // What the game reads as game_id, debug_mode, temp_directory and program_directory.
+    g_WorldVariables.game_id = g_gameData.game_id;
+    g_WorldVariables.debug_mode = g_gameData.debug_mode;
+    g_WorldVariables.temp_directory = TempDir();
+    std::error_code ec;
+    g_WorldVariables.program_directory =
+        std::filesystem::absolute(g_RunOptions.game_path, ec).parent_path().string();
     try {
         if (!Prepare()) return false;
         // The debug window does not exist yet, so a game started for debugging
