@@ -296,6 +296,16 @@ class CProjectReader {
     }
 
     // The bytes of a file named by a record; `at` is where it was named.
+    // `KEY = FILE` naming a binary file: its bytes into `out`; false when the key is absent.
+    bool BinaryFile(CTableIn& in, const char* key, std::vector<uint8_t>& out)
+    {
+        std::string path;
+        if (!in.Path(key, path)) return false;
+        const std::string bytes = File(path, in.Get(key));
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
     std::string File(const std::string& path, const toml::node* at)
     {
         auto [it, fresh] = m_used_files.emplace(FoldCase(path), at ? at->source().begin.line : 0);
@@ -372,11 +382,7 @@ class CProjectReader {
         in.Int("last_instance_id", m_data.last_instance_id);
         in.Int("last_tile_id", m_data.last_tile_id);
         in.Text("d3dx_file_name", m_data.d3dx_file_name);
-        std::string path;
-        if (in.Path("d3dx_library", path)) {
-            const std::string bytes = File(path, in.Get("d3dx_library"));
-            m_data.d3dx_library.assign(bytes.begin(), bytes.end());
-        }
+        BinaryFile(in, "d3dx_library", m_data.d3dx_library);
         if (const toml::node* n = in.Get("library_init_code")) {
             if (!n->is_array()) in.Fail(n, "`library_init_code` must be an array of .osc file paths");
             for (const toml::node& item : *n->as_array()) {
@@ -445,11 +451,7 @@ class CProjectReader {
             RExtensionPackage& package = m_data.extension_packages.emplace_back();
             in.Fields(package, PackageFields());
             CheckName(in, seen, package.name);
-            std::string path;
-            if (in.Path("contents", path)) {
-                const std::string bytes = File(path, in.Get("contents"));
-                package.contents.assign(bytes.begin(), bytes.end());
-            }
+            BinaryFile(in, "contents", package.contents);
             const auto files = in.Tables("file");
             for (size_t f = 0; f < files.size(); ++f) {
                 CTableIn fin(*this, *files[f], in.What() + " file " + std::to_string(f));
@@ -490,13 +492,11 @@ class CProjectReader {
             RTriggerSlot& slot = m_data.triggers.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
-            std::string path;
-            if (in.Path("record", path)) {
-                const std::string bytes = File(path, in.Get("record"));
-                slot.record.assign(bytes.begin(), bytes.end());
+            if (BinaryFile(in, "record", slot.record)) {
                 in.Done();
                 continue;
             }
+            std::string path;
             RTriggerRecord trigger;
             in.Text("name", trigger.name);
             CheckName(in, seen, trigger.name);
@@ -670,10 +670,7 @@ class CProjectReader {
     // `record = FILE`: the record's bytes, kept as they are.
     bool KeptRecord(CTableIn& in, RResourceSlot& slot)
     {
-        std::string path;
-        if (!in.Path("record", path)) return false;
-        const std::string bytes = File(path, in.Get("record"));
-        slot.record.assign(bytes.begin(), bytes.end());
+        if (!BinaryFile(in, "record", slot.record)) return false;
         in.Done();
         return true;
     }
@@ -733,13 +730,11 @@ class CProjectReader {
             if (!slot.exists) continue;
             in.Text("name", slot.name);
             CheckName(in, seen, slot.name);
-            std::string path;
-            if (in.Path("record", path)) {
-                const std::string bytes = File(path, in.Get("record"));
-                slot.record.assign(bytes.begin(), bytes.end());
+            if (BinaryFile(in, "record", slot.record)) {
                 in.Done();
                 continue;
             }
+            std::string path;
             RRoomRecord room;
             in.Fields(room, RoomFields());
             if (in.Path("creation_code", path)) room.creation_code = Code(path, in.Get("creation_code"));
