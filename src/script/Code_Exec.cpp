@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
@@ -413,26 +414,36 @@ const RValue* EvalBinaryGeneral(const RToken& n, RContext& c, RValue& tmp)
     return BinarySlow(n, c, tmp, *l, *r);
 }
 
+// The binary operators with a form specialised at compile time: pick(tag)
+// receives std::integral_constant<int32_t, OP>; any other operator gets `other`.
+template <typename T, typename Pick>
+T ForSpecialisedOperator(int32_t op, T other, Pick pick)
+{
+    using std::integral_constant;
+    switch (op) {
+    case OP_ADD: return pick(integral_constant<int32_t, OP_ADD>{});
+    case OP_SUB: return pick(integral_constant<int32_t, OP_SUB>{});
+    case OP_MUL: return pick(integral_constant<int32_t, OP_MUL>{});
+    case OP_DIV: return pick(integral_constant<int32_t, OP_DIV>{});
+    case OP_MOD: return pick(integral_constant<int32_t, OP_MOD>{});
+    case OP_IDIV: return pick(integral_constant<int32_t, OP_IDIV>{});
+    case OP_LT: return pick(integral_constant<int32_t, OP_LT>{});
+    case OP_LE: return pick(integral_constant<int32_t, OP_LE>{});
+    case OP_GT: return pick(integral_constant<int32_t, OP_GT>{});
+    case OP_GE: return pick(integral_constant<int32_t, OP_GE>{});
+    case TK_ASSIGN:
+    case OP_EQ: return pick(integral_constant<int32_t, OP_EQ>{});
+    case OP_NE: return pick(integral_constant<int32_t, OP_NE>{});
+    case OP_AND: return pick(integral_constant<int32_t, OP_AND>{});
+    case OP_OR: return pick(integral_constant<int32_t, OP_OR>{});
+    default: return other;
+    }
+}
+
 TEval BinaryHandler(int32_t op)
 {
-    switch (op) {
-    case OP_ADD: return EvalBinary<OP_ADD>;
-    case OP_SUB: return EvalBinary<OP_SUB>;
-    case OP_MUL: return EvalBinary<OP_MUL>;
-    case OP_DIV: return EvalBinary<OP_DIV>;
-    case OP_MOD: return EvalBinary<OP_MOD>;
-    case OP_IDIV: return EvalBinary<OP_IDIV>;
-    case OP_LT: return EvalBinary<OP_LT>;
-    case OP_LE: return EvalBinary<OP_LE>;
-    case OP_GT: return EvalBinary<OP_GT>;
-    case OP_GE: return EvalBinary<OP_GE>;
-    case TK_ASSIGN:
-    case OP_EQ: return EvalBinary<OP_EQ>;
-    case OP_NE: return EvalBinary<OP_NE>;
-    case OP_AND: return EvalBinary<OP_AND>;
-    case OP_OR: return EvalBinary<OP_OR>;
-    default: return EvalBinaryGeneral;
-    }
+    return ForSpecialisedOperator<TEval>(op, EvalBinaryGeneral,
+                                         [](auto tag) -> TEval { return EvalBinary<decltype(tag)::value>; });
 }
 
 const RValue* EvalNotExpression(const RToken& n, RContext& c, RValue&)
@@ -506,24 +517,8 @@ bool NumBinary(const RToken& n, RContext& c, double& out)
 
 TNum NumBinaryHandler(int32_t op)
 {
-    switch (op) {
-    case OP_ADD: return NumBinary<OP_ADD>;
-    case OP_SUB: return NumBinary<OP_SUB>;
-    case OP_MUL: return NumBinary<OP_MUL>;
-    case OP_DIV: return NumBinary<OP_DIV>;
-    case OP_MOD: return NumBinary<OP_MOD>;
-    case OP_IDIV: return NumBinary<OP_IDIV>;
-    case OP_LT: return NumBinary<OP_LT>;
-    case OP_LE: return NumBinary<OP_LE>;
-    case OP_GT: return NumBinary<OP_GT>;
-    case OP_GE: return NumBinary<OP_GE>;
-    case TK_ASSIGN:
-    case OP_EQ: return NumBinary<OP_EQ>;
-    case OP_NE: return NumBinary<OP_NE>;
-    case OP_AND: return NumBinary<OP_AND>;
-    case OP_OR: return NumBinary<OP_OR>;
-    default: return NumNever;
-    }
+    return ForSpecialisedOperator<TNum>(op, NumNever,
+                                        [](auto tag) -> TNum { return NumBinary<decltype(tag)::value>; });
 }
 
 // ---- Array elements of locals and unqualified variables ------------------------------
