@@ -15,6 +15,7 @@
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
+#include "resources/Resource_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Output.h"
@@ -81,6 +82,16 @@ bool FillWorldTables()
     return true;
 }
 
+// Every slot of one section into its table; false at the first bad record.
+template <class T>
+bool FillResourceList(TResourceList<T>& list, const std::vector<RResourceSlot>& slots)
+{
+    list.Clear();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (!list.LoadSlot(static_cast<int32_t>(i), slots[i].exists, slots[i].name, slots[i].record)) return false;
+    return true;
+}
+
 // The game data is read as stored; the tables of the subsystems that exist
 // take their resources from it here, as the load would fill them.
 bool FillResourceTables()
@@ -94,6 +105,8 @@ bool FillResourceTables()
                               detail))
             return false;
     }
+    if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
+    if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
     // After the scripts: actions look their functions up among them.
     ObjectsClear();
     const std::vector<RResourceSlot>& objects = g_gameData.objects.slots;

@@ -1,0 +1,4 @@
+#include "resources/Resource_Main.h"
+
+TResourceList<CSprite> g_Sprites("sprite");
+TResourceList<CBackground> g_Backgrounds("background");
