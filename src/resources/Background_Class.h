@@ -20,6 +20,7 @@ class CBackground {
     int32_t Height() const { return m_image.Height(); }
     // -1 until the drawing device makes it.
     int32_t Texture() const { return m_texture; }
+    void SetTexture(int32_t texture) { m_texture = texture; }
 
     // The background record that follows the name in a game-file slot. False,
     // with the background unchanged, on a wrong version or a bad image record;

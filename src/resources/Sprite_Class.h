@@ -36,6 +36,7 @@ class CSprite {
     const TMask& Mask(int32_t index) const { return m_masks[size_t(index)]; }
     // One texture index per frame; -1 until the drawing device makes them.
     const std::vector<int32_t>& Textures() const { return m_textures; }
+    void SetTexture(int32_t frame, int32_t texture) { m_textures[size_t(frame)] = texture; }
 
     // The frame an image index shows: taken modulo the frame count, negative
     // indices counting back from the last frame; -1 without frames.
