@@ -7,6 +7,7 @@
 #include "stdlib/Function_String.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Function_Event.h"
+#include "world/Function_Instance.h"
 #include "world/Function_Room.h"
 #include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
@@ -27,5 +28,6 @@ void RegisterAllFunctions()
     RegisterWorldVariables();
     RegisterEventFunctions();
     RegisterRoomFunctions();
+    RegisterInstanceFunctions();
     RegisterTimeLineFunctions();
 }

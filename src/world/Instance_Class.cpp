@@ -113,6 +113,12 @@ void CInstance::SetPosition(double new_x, double new_y)
     ComputeBoundingBox();
 }
 
+bool InstanceHasShape(const CInstance* inst)
+{
+    RSpriteShape shape;
+    return LookupSpriteShape(inst->sprite_index, shape) || LookupSpriteShape(inst->mask_index, shape);
+}
+
 int32_t CInstance::ImageCount() const
 {
     RSpriteShape shape;
@@ -368,6 +374,16 @@ CInstance* ChangeInstance(CInstance* instance, int32_t object, bool perform)
     // stay right once SetObject puts the object back after the copy.
     made->SetObject(object);
     instance->deleted = true;
+    if (perform) PerformEvent(made, made, EV_CREATE, 0);
+    return made;
+}
+
+CInstance* CopyInstance(CInstance* instance, bool perform)
+{
+    CInstance* made = CurrentInstances().Add(instance->object_index, instance->x, instance->y);
+    const int32_t id = made->id;
+    made->Assign(*instance);
+    made->id = id;
     if (perform) PerformEvent(made, made, EV_CREATE, 0);
     return made;
 }

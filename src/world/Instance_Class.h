@@ -23,6 +23,10 @@ bool LookupSpriteShape(int32_t sprite, RSpriteShape& shape);
 // Snaps a value within 0.0001 of an integer onto it (halves to even).
 double SnapToInteger(double v);
 
+// The instance's sprite or its mask sprite exists (it has a shape to test
+// against regions and room edges; without one its position is the test).
+bool InstanceHasShape(const CInstance* instance);
+
 // ---- Run commands ----------------------------------------------------------------------
 
 // Adds an instance of `object` at (x, y) to the current room and performs its
@@ -35,5 +39,8 @@ void DestroyInstance(CInstance* instance);
 // field but the object's defaults; returns it (nullptr after "Asking to
 // change into non-existing object: " + object).
 CInstance* ChangeInstance(CInstance* instance, int32_t object, bool perform);
+// A new instance of `instance`'s object at its position with a new id and
+// every other field copied from it; then, when `perform`, its create event.
+CInstance* CopyInstance(CInstance* instance, bool perform);
 // "Setting instance to non-existing sprite: " + sprite, or SetSprite.
 void SetSpriteChecked(CInstance* instance, int32_t sprite);

@@ -83,6 +83,28 @@ extern int32_t g_LastInstanceId;
 CInstanceList& CurrentInstances();
 void SetCurrentInstances(CInstanceList* list);  // nullptr: the world's own empty list
 
+// Visits the active instances a selector names, in list order, skipping
+// those flagged destroyed: -3 every one, 100000 and above the instance with
+// that id, any other value the object's family list (no instance for an
+// object that does not exist). The count is taken once, so instances made
+// while visiting are not visited. `visit` returns false to stop.
+template <class F>
+void ForEachSelected(int32_t selector, F&& visit)
+{
+    CInstanceList& list = CurrentInstances();
+    if (selector >= 100000) {
+        if (CInstance* inst = list.Find(selector)) visit(inst);
+        return;
+    }
+    const bool all = selector == -3;
+    const int32_t n = all ? list.Count() : list.FamilyCount(selector);
+    for (int32_t k = 0; k < n; ++k) {
+        CInstance* inst = all ? CurrentInstances().At(k) : CurrentInstances().FamilyAt(selector, k);
+        if (!inst || inst->deleted) continue;
+        if (!visit(inst)) return;
+    }
+}
+
 // Installs the world's RInstanceWorld over CurrentInstances(), so selectors
 // and `with` see the room's instances.
 void InstallInstanceWorld();

@@ -44,12 +44,6 @@ void Alarms()
         });
 }
 
-bool HasShape(const CInstance* inst)
-{
-    RSpriteShape shape;
-    return LookupSpriteShape(inst->sprite_index, shape) || LookupSpriteShape(inst->mask_index, shape);
-}
-
 // Outside: the shape lies wholly beyond a side; crossing: some part does.
 // Without a shape both are the point test of the position.
 bool Outside(const CInstance* inst, bool shape, double left, double top, double right, double bottom)
@@ -68,7 +62,7 @@ template <class Test>
 void RaiseWhere(int32_t number, Test test)
 {
     ForEachListedInstance(EV_OTHER, number, [&](CInstance* inst) {
-        if (test(inst, HasShape(inst))) PerformEvent(inst, inst, EV_OTHER, number);
+        if (test(inst, InstanceHasShape(inst))) PerformEvent(inst, inst, EV_OTHER, number);
     });
 }
 
