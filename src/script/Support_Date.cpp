@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/Platform_Clock.h"
+
 namespace {
 
 // Day 0 of the script's dates, counted from 1 January 1970.
@@ -219,6 +221,9 @@ std::string DateTimeString(double date)
 double CurrentDateTime()
 {
     using namespace std::chrono;
+    // A run on the virtual clock must repeat, so its calendar starts at a fixed
+    // midnight and moves with the clock, one step period per step.
+    if (VirtualClock()) return MillisToDate(DateToMillis(EncodeDate(2000, 1, 1)) + ClockMicros() / 1000);
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const std::tm* local = std::localtime(&seconds);

@@ -57,5 +57,6 @@ std::string DateString(double date);
 std::string TimeString(double date);
 std::string DateTimeString(double date);
 
-// The local date-time of the system clock.
+// The local date-time of the system clock; on the virtual clock, midnight of
+// 1 January 2000 plus the virtual time.
 double CurrentDateTime();
