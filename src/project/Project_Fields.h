@@ -8,6 +8,7 @@
 
 #include "project/Project_Object.h"
 #include "project/Project_Room.h"
+#include "project/Project_Sprite.h"
 #include "runner/Game_Data.h"
 
 // The one list of TOML keys per record, shared by the writer and the reader so the
@@ -256,8 +257,36 @@ inline const std::vector<RField<RActionRecord>>& ActionFields()
     return fields;
 }
 
-// Resource tables that the project keeps, for now, as one file of record bytes per
-// slot. `key` names the TOML array of tables, `folder` the folder of the files.
+// Sprites: `frames`, `shape`, `bbox` and the picture files are read and written beside.
+inline const std::vector<RField<RSpriteText>>& SpriteFields()
+{
+    using S = RSpriteText;
+    static const std::vector<RField<S>> fields = {
+        {"xorigin", &S::xorigin},
+        {"yorigin", &S::yorigin},
+        {"separate_masks", &S::separate_masks},
+        {"tolerance", &S::tolerance},
+    };
+    return fields;
+}
+
+// The box of `bbox = "manual"`; no other mode uses it.
+inline const std::vector<RField<RSpriteText>>& SpriteBoxFields()
+{
+    using S = RSpriteText;
+    static const std::vector<RField<S>> fields = {
+        {"bbox_left", &S::bbox_left},
+        {"bbox_top", &S::bbox_top},
+        {"bbox_right", &S::bbox_right},
+        {"bbox_bottom", &S::bbox_bottom},
+    };
+    return fields;
+}
+
+// The resource tables between the constants and the time lines, in the order of the
+// game data. Sprites and backgrounds are shown as pictures and fields; the others are
+// kept, for now, as one file of record bytes per slot. `key` names the TOML array of
+// tables, `folder` the folder of the files.
 struct RBinaryKind {
     const char* key;
     const char* folder;

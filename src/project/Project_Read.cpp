@@ -14,6 +14,7 @@
 #include "project/Project_Fields.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
+#include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,25 @@ bool CFolderSource::Read(const std::string& path, std::string& bytes, std::strin
 std::string CFolderSource::Describe(const std::string& path) const
 {
     return (fs::path(m_dir) / path).string();
+}
+
+std::vector<std::string> CFolderSource::List(const std::string& folder) const
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(m_dir) / folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) out.push_back(folder + "/" + it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> CMemorySource::List(const std::string& folder) const
+{
+    std::vector<std::string> out;
+    const std::string prefix = folder + "/";
+    for (auto it = m_files.lower_bound(prefix); it != m_files.end() && it->first.starts_with(prefix); ++it)
+        if (it->first.find('/', prefix.size()) == std::string::npos) out.push_back(it->first);
+    return out;
 }
 
 bool CMemorySource::Read(const std::string& path, std::string& bytes, std::string& why) const
@@ -277,8 +297,14 @@ class CProjectReader {
         Triggers(top);
         Constants(top);
         for (const RBinaryKind& kind : BinaryKinds()) {
-            if (std::string(kind.key) == "font") Scripts(top);
-            BinaryResources(top, kind);
+            const std::string key = kind.key;
+            if (key == "font") Scripts(top);
+            if (key == "sprite")
+                Sprites(top);
+            else if (key == "background")
+                Backgrounds(top);
+            else
+                BinaryResources(top, kind);
         }
         TimeLinesAndObjects(top);
         Rooms(top);
@@ -565,6 +591,131 @@ class CProjectReader {
             slot.record.assign(bytes.begin(), bytes.end());
             in.Done();
         }
+    }
+
+    void Sprites(CTableIn& top)
+    {
+        const auto tables = top.Tables("sprite");
+        Stage("sprites", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "sprite " + std::to_string(i));
+            RResourceSlot& slot = m_data.sprites.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            RSpriteText sprite;
+            in.Fields(sprite, SpriteFields());
+            if (sprite.tolerance < 0 || sprite.tolerance > 255)
+                in.Fail(in.Get("tolerance"), "`tolerance` is an alpha value from 0 to 255");
+            sprite.shape = NamedNumber(in, "shape", sprite.shape, MaskShapeName, MaskShapeOfName);
+            sprite.bbox_mode = NamedNumber(in, "bbox", sprite.bbox_mode, BoxModeName, BoxModeOfName);
+            for (const RField<RSpriteText>& f : SpriteBoxFields())
+                if (in.Has(f.key) && sprite.bbox_mode != BBOX_MANUAL)
+                    in.Fail(in.Get(f.key),
+                            std::string("`") + f.key + "` is used only with bbox = \"manual\"");
+            in.Fields(sprite, SpriteBoxFields());
+            int32_t frames = 1;
+            if (in.Int("frames", frames) && frames < 0)
+                in.Fail(in.Get("frames"), "`frames` is the number of frames, 0 or more");
+            if (frames == 1) {
+                const std::string path = SlotPath(in, "file", "sprites", slot.name, ".png");
+                sprite.frames.push_back(Picture(path, in.Has("file") ? in.Get("file") : &in.Table()));
+            } else if (in.Has("file")) {
+                in.Fail(in.Get("file"), "`file` names the picture of a sprite of one frame; " +
+                                            std::to_string(frames) +
+                                            " frames are `folder`/0.png, 1.png, ...");
+            }
+            if (frames > 1 || in.Has("folder")) {
+                if (frames < 2)
+                    in.Fail(in.Get("folder"), "`folder` holds the pictures of a sprite of 2 or more frames");
+                const std::string folder = SlotPath(in, "folder", "sprites", slot.name, "");
+                const toml::node* at = in.Has("folder") ? in.Get("folder") : &in.Table();
+                for (int32_t k = 0; k < frames; ++k)
+                    sprite.frames.push_back(Picture(folder + "/" + std::to_string(k) + ".png", at));
+            }
+            in.Done();
+            slot.record = EncodeSpriteRecord(sprite);
+        }
+        HandAddedPictures(m_data.sprites, "sprites", [](TBitmap32 picture) {
+            RSpriteText sprite;
+            sprite.frames.push_back(std::move(picture));
+            return EncodeSpriteRecord(sprite);
+        });
+    }
+
+    void Backgrounds(CTableIn& top)
+    {
+        const auto tables = top.Tables("background");
+        Stage("backgrounds", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "background " + std::to_string(i));
+            RResourceSlot& slot = m_data.backgrounds.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            const std::string path = SlotPath(in, "file", "backgrounds", slot.name, ".png");
+            slot.record =
+                EncodeBackgroundRecord(Picture(path, in.Has("file") ? in.Get("file") : &in.Table()));
+            in.Done();
+        }
+        HandAddedPictures(m_data.backgrounds, "backgrounds", EncodeBackgroundRecord);
+    }
+
+    // A PNG put into the folder that no record names becomes a resource of its own,
+    // named after the file and added after the listed ones, so a picture dropped into
+    // a project is in the game without writing anything.
+    template <class F>
+    void HandAddedPictures(RResourceSection& section, const std::string& folder, F record_of)
+    {
+        for (const std::string& path : m_source.List(folder)) {
+            const std::string file = path.substr(folder.size() + 1);
+            if (file.size() <= 4 || FoldCase(file.substr(file.size() - 4)) != ".png" ||
+                m_used_files.count(FoldCase(path)))
+                continue;
+            std::string name;
+            size_t bad;
+            if (!Utf8ToGame(file.substr(0, file.size() - 4), name, bad))
+                throw EProjectError{m_source.Describe(path) +
+                                    ": the file name cannot be a resource name (names are Windows-1252)"};
+            for (const RResourceSlot& slot : section.slots)
+                if (slot.exists && slot.name == name)
+                    throw EProjectError{m_source.Describe(path) +
+                                        ": no record names this picture, and the name \"" + GameToUtf8(name) +
+                                        "\" is taken; name it in a record with `file = \"" + path +
+                                        "\"` or rename it"};
+            section.slots.push_back(RResourceSlot{true, name, record_of(Picture(path, nullptr))});
+        }
+    }
+
+    // A picture of a sprite or background: the PNG's pixels as they are.
+    TBitmap32 Picture(const std::string& path, const toml::node* at)
+    {
+        TBitmap32 picture;
+        if (!PngAsFrame(File(path, at), picture))
+            throw EProjectError{m_source.Describe(path) + ": not a PNG picture" +
+                                (at ? " (named at " + Place(at) + ")" : "")};
+        return picture;
+    }
+
+    // A number that game.toml writes as one of a few names, or as the number itself.
+    int32_t NamedNumber(CTableIn& in, const char* key, int32_t value, const char* (*name_of)(int32_t),
+                        int32_t (*of_name)(const std::string&))
+    {
+        const toml::node* n = in.Get(key);
+        if (!n) return value;
+        value = n->is_string() ? of_name(std::string(n->as_string()->get())) : in.IntOf(*n, key);
+        if (!name_of(value)) {
+            std::string names;
+            for (int32_t k = 0; name_of(k); ++k) names += std::string(k ? ", " : "") + name_of(k);
+            in.Fail(n, std::string("`") + key + "` must be one of " + names);
+        }
+        return value;
     }
 
     // A resource named by its name (the first with it) or given by its index.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "project/Project_Write.h"
 #include "runner/Game_Data.h"
@@ -14,6 +15,8 @@ class CProjectSource {
     virtual bool Read(const std::string& path, std::string& bytes, std::string& why) const = 0;
     // How a file is named in messages.
     virtual std::string Describe(const std::string& path) const = 0;
+    // The paths of the files directly in `folder`, sorted; empty when there is no such folder.
+    virtual std::vector<std::string> List(const std::string& folder) const = 0;
 };
 
 class CFolderSource : public CProjectSource {
@@ -21,6 +24,7 @@ class CFolderSource : public CProjectSource {
     explicit CFolderSource(std::string dir) : m_dir(std::move(dir)) {}
     bool Read(const std::string& path, std::string& bytes, std::string& why) const override;
     std::string Describe(const std::string& path) const override;
+    std::vector<std::string> List(const std::string& folder) const override;
 
   private:
     std::string m_dir;
@@ -31,6 +35,7 @@ class CMemorySource : public CProjectSource {
     explicit CMemorySource(const RProjectFiles& files) : m_files(files) {}
     bool Read(const std::string& path, std::string& bytes, std::string& why) const override;
     std::string Describe(const std::string& path) const override { return path; }
+    std::vector<std::string> List(const std::string& folder) const override;
 
   private:
     const RProjectFiles& m_files;

@@ -8,6 +8,7 @@
 #include "project/Project_Fields.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
+#include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +111,13 @@ class CProjectWriter {
         for (size_t k = 0; k < BinaryKinds().size(); ++k) {
             // Scripts sit between paths and fonts in the game data; keep that order.
             if (std::string(BinaryKinds()[k].key) == "font") Scripts();
-            BinaryResources(BinaryKinds()[k]);
+            const std::string key = BinaryKinds()[k].key;
+            if (key == "sprite")
+                Sprites();
+            else if (key == "background")
+                Backgrounds();
+            else
+                BinaryResources(BinaryKinds()[k]);
         }
         TimeLines();
         Objects();
@@ -343,6 +350,72 @@ class CProjectWriter {
             m_toml.Text("name", slots[i].name);
             Duplicate(seen, slots[i].name);
             SlotFile(namer, "file", kind.folder, slots[i].name, ".bin", i, Bytes(slots[i].record));
+        }
+    }
+
+    // Frames as pictures and the mask settings as fields; a sprite whose masks no
+    // settings rebuild, or whose frames no PNG holds, keeps its record bytes.
+    void Sprites()
+    {
+        const auto& slots = m_data.sprites.slots;
+        Stage("sprites", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("sprite", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RSpriteText sprite;
+            std::vector<std::string> pngs;
+            if (!DecodeSpriteRecord(slots[i].record, sprite) || !FramesAsPng(sprite.frames, pngs)) {
+                KeptRecord(namer, "sprites", slots[i], i);
+                continue;
+            }
+            const RSpriteText defaults;
+            if (pngs.size() != 1) m_toml.Int("frames", int64_t(pngs.size()));
+            m_toml.Fields(sprite, SpriteFields());
+            if (sprite.shape != defaults.shape) m_toml.Text("shape", MaskShapeName(sprite.shape));
+            if (sprite.bbox_mode != defaults.bbox_mode) m_toml.Text("bbox", BoxModeName(sprite.bbox_mode));
+            m_toml.Fields(sprite, SpriteBoxFields());
+            if (pngs.size() == 1) {
+                SlotFile(namer, "file", "sprites", slots[i].name, ".png", i, std::move(pngs[0]));
+            } else if (!pngs.empty()) {
+                bool made_up;
+                const std::string folder = "sprites/" + namer.Name(slots[i].name, "", i, made_up);
+                if (made_up) m_toml.Path("folder", folder);
+                for (size_t k = 0; k < pngs.size(); ++k)
+                    m_files[folder + "/" + std::to_string(k) + ".png"] = std::move(pngs[k]);
+            }
+        }
+    }
+
+    static bool FramesAsPng(const std::vector<TBitmap32>& frames, std::vector<std::string>& pngs)
+    {
+        for (const TBitmap32& frame : frames) {
+            std::vector<uint8_t> png;
+            if (!FrameAsPng(frame, png)) return false;
+            pngs.push_back(Bytes(png));
+        }
+        return true;
+    }
+
+    void Backgrounds()
+    {
+        const auto& slots = m_data.backgrounds.slots;
+        Stage("backgrounds", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("background", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            TBitmap32 image;
+            std::vector<uint8_t> png;
+            if (!DecodeBackgroundRecord(slots[i].record, image) || !FrameAsPng(image, png)) {
+                KeptRecord(namer, "backgrounds", slots[i], i);
+                continue;
+            }
+            SlotFile(namer, "file", "backgrounds", slots[i].name, ".png", i, Bytes(png));
         }
     }
 
