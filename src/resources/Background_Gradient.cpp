@@ -76,18 +76,6 @@ double Fraction(int32_t i, int32_t m)
 
 }  // namespace
 
-int32_t MergeColour(int32_t a, int32_t b, double t)
-{
-    int32_t result = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        // nearbyint rounds halves to even in the default rounding mode.
-        const int32_t c = int32_t(std::nearbyint((1 - t) * ca + t * cb));
-        result |= std::clamp(c, 0, 255) << shift;
-    }
-    return result;
-}
-
 TBitmap32 MakeGradient(int32_t width, int32_t height, int32_t c1, int32_t c2, int32_t kind)
 {
     const int32_t w = std::max(width, 1), h = std::max(height, 1);

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "graphics/BM32_Bitmap.h"
-
-// Each of blue, green and red is round((1 − t) × a + t × b), halves to even.
-int32_t MergeColour(int32_t a, int32_t b, double t);
+#include "graphics/Draw_Colour.h"
 
 // A w × h picture (at least 1 × 1) of colour c1 with a gradient towards c2
 // drawn over it by kind (0 to 11; any other kind leaves it plain c1). Opaque.

@@ -1,0 +1,4 @@
+#pragma once
+
+// texture_*: texture queries and the texture render states.
+void RegisterTextureFunctions();
