@@ -1,0 +1,170 @@
+#include "world/Event_Input.h"
+
+#include "common/Game_Settings.h"
+#include "io/Input_Pump.h"
+#include "io/Input_State.h"
+#include "script/Code_Instance.h"
+#include "script/Run_State.h"
+#include "world/Event_Main.h"
+#include "world/Run_Main.h"
+
+namespace {
+
+enum : int32_t { FIRST_EVENT_KEY = 8 };
+
+TPointTest g_pointTest = nullptr;
+void (*g_fullscreenToggle)() = nullptr;
+
+// The mouse in the room at the previous step, for enter and leave.
+bool g_havePrevious = false;
+double g_previousX = 0, g_previousY = 0;
+
+// Key codes 8..255 whose state is set raise (type, code); then (type, 1) when
+// any did, else (type, 0).
+void KeyEvents(int32_t type, const bool* state, const bool* also)
+{
+    bool any = false;
+    for (int32_t code = FIRST_EVENT_KEY; code < INPUT_KEYS; ++code) {
+        if (!state[code] && !(also && also[code])) continue;
+        any = true;
+        DispatchEvent(type, code);
+    }
+    DispatchEvent(type, any ? 1 : 0);
+}
+
+// A local mouse event reaches only the listed instances under the cursor.
+void LocalMouseEvent(int32_t number, double x, double y)
+{
+    ForEachListedInstance(EV_MOUSE, number, [&](CInstance* inst) {
+        if (InstanceContainsPoint(inst, x, y)) PerformEvent(inst, inst, EV_MOUSE, number);
+    });
+}
+
+void EnterAndLeave(double x, double y)
+{
+    const double px = g_havePrevious ? g_previousX : x, py = g_havePrevious ? g_previousY : y;
+    ForEachListedInstance(EV_MOUSE, EV_MOUSE_ENTER, [&](CInstance* inst) {
+        if (InstanceContainsPoint(inst, x, y) && !InstanceContainsPoint(inst, px, py))
+            PerformEvent(inst, inst, EV_MOUSE, EV_MOUSE_ENTER);
+    });
+    ForEachListedInstance(EV_MOUSE, EV_MOUSE_LEAVE, [&](CInstance* inst) {
+        if (InstanceContainsPoint(inst, px, py) && !InstanceContainsPoint(inst, x, y))
+            PerformEvent(inst, inst, EV_MOUSE, EV_MOUSE_LEAVE);
+    });
+}
+
+void ClearWhenInactive()
+{
+    if (!g_Input.window_active) IoClear();
+}
+
+int64_t StepsTaken()
+{
+    return g_LoopState.steps_taken;
+}
+
+void CloseButtonEvent()
+{
+    PerformForAll(EV_OTHER, EV_CLOSE_BUTTON);
+}
+
+}  // namespace
+
+void KeyboardEvents()
+{
+    KeyEvents(EV_KEYBOARD, g_Input.key_down, g_Input.key_pressed);
+    KeyEvents(EV_KEYPRESS, g_Input.key_pressed, nullptr);
+    KeyEvents(EV_KEYRELEASE, g_Input.key_released, nullptr);
+}
+
+void JoystickEvents()
+{
+    const int32_t first[2] = {EV_JOYSTICK1_LEFT, EV_JOYSTICK2_LEFT};
+    const int32_t buttons[2] = {EV_JOYSTICK1_BUTTON1, EV_JOYSTICK2_BUTTON1};
+    for (int32_t j = 0; j < 2; ++j) {
+        const RJoystickState& s = g_Input.joysticks[j];
+        if (!s.exists) continue;
+        const bool directions[4] = {s.pos[0] < 20000, s.pos[0] > 44000, s.pos[1] < 20000, s.pos[1] > 44000};
+        for (int32_t d = 0; d < 4; ++d)
+            if (directions[d]) DispatchEvent(EV_MOUSE, first[j] + d);
+        for (int32_t b = 0; b < 8; ++b)
+            if (s.button_mask >> b & 1u) DispatchEvent(EV_MOUSE, buttons[j] + b);
+    }
+}
+
+void MouseEvents()
+{
+    double x = 0, y = 0;
+    MouseInRoom(x, y);
+    bool anyDown = false;
+    for (int32_t b = 1; b <= MOUSE_BUTTONS; ++b) {
+        anyDown = anyDown || g_Input.mouse_down[b];
+        if (!g_Input.mouse_down[b] && !g_Input.mouse_pressed[b]) continue;
+        LocalMouseEvent(EV_LEFT_BUTTON + b - 1, x, y);
+        DispatchEvent(EV_MOUSE, EV_GLOBAL_LEFT_BUTTON + b - 1);
+    }
+    if (!anyDown) LocalMouseEvent(EV_NO_BUTTON, x, y);
+    for (int32_t b = 1; b <= MOUSE_BUTTONS; ++b) {
+        if (!g_Input.mouse_pressed[b]) continue;
+        LocalMouseEvent(EV_LEFT_PRESS + b - 1, x, y);
+        DispatchEvent(EV_MOUSE, EV_GLOBAL_PRESS);
+        DispatchEvent(EV_MOUSE, EV_GLOBAL_LEFT_PRESS + b - 1);
+    }
+    for (int32_t b = 1; b <= MOUSE_BUTTONS; ++b) {
+        if (!g_Input.mouse_released[b]) continue;
+        LocalMouseEvent(EV_LEFT_RELEASE + b - 1, x, y);
+        DispatchEvent(EV_MOUSE, EV_GLOBAL_RELEASE);
+        DispatchEvent(EV_MOUSE, EV_GLOBAL_LEFT_RELEASE + b - 1);
+    }
+    EnterAndLeave(x, y);
+    g_havePrevious = true;
+    g_previousX = x;
+    g_previousY = y;
+    if (g_Input.wheel_up) DispatchEvent(EV_MOUSE, EV_MOUSE_WHEEL_UP);
+    if (g_Input.wheel_down) DispatchEvent(EV_MOUSE, EV_MOUSE_WHEEL_DOWN);
+}
+
+void FunctionKeys()
+{
+    const int32_t key = g_Input.keyboard_lastkey;
+    if (key == VK_ESCAPE && g_Settings.key_escape) {
+        g_RunState.room_change = ROOM_CHANGE_END;
+    } else if (key == VK_F4 && g_Settings.key_f4 && g_fullscreenToggle) {
+        g_fullscreenToggle();
+    } else {
+        return;
+    }
+    g_Input.keyboard_lastkey = 0;
+}
+
+void SetMousePointTest(TPointTest test)
+{
+    g_pointTest = test;
+}
+
+bool InstanceContainsPoint(CInstance* inst, double x, double y)
+{
+    if (g_pointTest) return g_pointTest(inst, x, y);
+    return !inst->deleted && inst->bbox_left <= x && x < inst->bbox_right + 1 && inst->bbox_top <= y &&
+           y < inst->bbox_bottom + 1;
+}
+
+void SetFullscreenToggle(void (*toggle)())
+{
+    g_fullscreenToggle = toggle;
+}
+
+void InstallInputEvents()
+{
+    g_havePrevious = false;
+    g_LoopHooks.function_keys = FunctionKeys;
+    g_LoopHooks.window_inactive_input = ClearWhenInactive;
+    g_LoopHooks.keyboard_events = KeyboardEvents;
+    g_LoopHooks.joystick_events = JoystickEvents;
+    g_LoopHooks.mouse_events = MouseEvents;
+    g_LoopHooks.input_step_end = InputStepEnd;
+    g_LoopHooks.clear_input = IoClear;
+    g_LoopHooks.process_messages = ProcessMessages;
+    SetCloseButtonHandler(CloseButtonEvent);
+    SetStepCounter(StepsTaken);
+}

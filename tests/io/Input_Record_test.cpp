@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "io/Input_Pump.h"
+#include "io/Input_Record.h"
+
+namespace {
+
+RReplay Sample()
+{
+    RReplay r;
+    r.header.game_id = 4711;
+    for (size_t i = 0; i < 16; ++i) r.header.guid[i] = uint8_t(i * 17);
+    r.header.seed = 4294967295u;
+    r.header.numlock = true;
+    auto add = [&](int64_t pump, RInputMessage::EKind kind, int32_t a, int32_t b = 0) {
+        RReplayEntry e;
+        e.pump = pump;
+        e.step = pump - 1;
+        e.message.kind = kind;
+        e.message.a = a;
+        e.message.b = b;
+        r.entries.push_back(e);
+    };
+    add(2, RInputMessage::KeyDown, 16, 161);
+    add(2, RInputMessage::Char, 0xE9);
+    add(3, RInputMessage::MouseMove, -5, 700);
+    add(3, RInputMessage::MouseDown, 3);
+    add(4, RInputMessage::MouseUp, 3);
+    add(4, RInputMessage::Wheel, -1);
+    add(5, RInputMessage::Focus, 0);
+    add(5, RInputMessage::Close, 0);
+    add(6, RInputMessage::KeyUp, 16, 161);
+    RReplayEntry joy;
+    joy.pump = 7;
+    joy.message.kind = RInputMessage::Joystick;
+    joy.message.a = 1;
+    joy.message.joystick.exists = true;
+    joy.message.joystick.name = "Pad with a long name";
+    joy.message.joystick.axes = 4;
+    joy.message.joystick.buttons = 12;
+    joy.message.joystick.has_pov = true;
+    joy.message.joystick.pos[0] = 0;
+    joy.message.joystick.pos[1] = 65535;
+    joy.message.joystick.button_mask = 0x80000001u;
+    joy.message.joystick.pov = 27000;
+    r.entries.push_back(joy);
+    r.end_pump = 9;
+    return r;
+}
+
+std::string Text(const RReplay& r)
+{
+    std::string text = FormatReplayHeader(r.header);
+    for (const RReplayEntry& e : r.entries) text += FormatReplayEntry(e);
+    return text + FormatReplayEnd(r.end_pump);
+}
+
+TEST(InputRecord, FormatAndParseAgree)
+{
+    const RReplay r = Sample();
+    RReplay back;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(Text(r), back, error)) << error;
+    EXPECT_EQ(back.header.game_id, r.header.game_id);
+    EXPECT_EQ(back.header.guid, r.header.guid);
+    EXPECT_EQ(back.header.seed, r.header.seed);
+    EXPECT_EQ(back.header.numlock, r.header.numlock);
+    EXPECT_EQ(back.end_pump, 9);
+    ASSERT_EQ(back.entries.size(), r.entries.size());
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        EXPECT_EQ(back.entries[i].pump, r.entries[i].pump) << i;
+        EXPECT_EQ(back.entries[i].step, r.entries[i].step) << i;
+        EXPECT_EQ(back.entries[i].message, r.entries[i].message) << i;
+    }
+}
+
+// Comments, blank lines and Windows line ends are allowed in a file written by hand.
+TEST(InputRecord, HandWrittenFile)
+{
+    const std::string text =
+        "orvana-replay 1\r\n# typed by hand\r\ngame 3 000102030405060708090a0b0c0d0e0f\r\nseed 1\r\n"
+        "numlock 0\r\n\r\nat 2 1 down 65 0\r\nat 3 2 up 65 0\r\nend 3\r\n";
+    RReplay r;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[1].message.kind, RInputMessage::KeyUp);
+    EXPECT_EQ(r.header.guid[15], 0x0f);
+}
+
+TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
+{
+    const std::string good = Text(Sample());
+    const std::string head = FormatReplayHeader(Sample().header);
+    struct RCase {
+        std::string text;
+        std::string error;
+    };
+    const RCase cases[] = {
+        {"", "the file is empty"},
+        {"PK\x03\x04 something else", "not a replay file (it does not begin with \"orvana-replay\")"},
+        {"orvana-replay 2\n", "line 1: replay format version 2 is not supported (this runner reads version 1)"},
+        {good.substr(0, good.size() - 6), "the file is truncated (it stops before its end line)"},
+        {good.substr(0, 40), "line 2: expected \"game ID GUID\""},
+        {head + "at 2 1 down 300 0\nend 2\n", "line 5: damaged message \"at 2 1 down 300 0\""},
+        {head + "at 2 1 press 4\nend 2\n", "line 5: damaged message \"at 2 1 press 4\""},
+        {head + "at 2 1 jump 1\nend 2\n", "line 5: damaged message \"at 2 1 jump 1\""},
+        {head + "at 3 1 close\nat 2 1 close\nend 3\n", "line 6: messages must be in the order of their pumps"},
+        {head + "at 0 0 close\nend 3\n", "line 5: pump and step numbers must be positive"},
+        {head + "end 2\nat 3 1 close\n", "line 6: text after the end line"},
+        {head + "at 5 1 close\nend 2\n", "line 6: the end comes before the last message"},
+    };
+    for (const RCase& c : cases) {
+        RReplay r;
+        std::string error;
+        EXPECT_FALSE(ParseReplay(c.text, r, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(InputRecord, ReplayFromAnotherGameIsRefused)
+{
+    RReplay r = Sample();
+    const RReplayHeader header = r.header;
+    StartReplay(std::move(r));
+    std::string error;
+    EXPECT_TRUE(CheckReplayGame(header.game_id, header.guid, error));
+    EXPECT_FALSE(CheckReplayGame(12, header.guid, error));
+    EXPECT_EQ(error, "The replay file was recorded with another game (game id 4711), not with this one (game id 12).");
+    TGameGuid other = header.guid;
+    other[3] ^= 1;
+    EXPECT_FALSE(CheckReplayGame(header.game_id, other, error));
+    StopReplay();
+}
+
+// A recording written through the session, read back, and fed to the input
+// at the same rounds of message processing.
+TEST(InputRecord, RecordThenReplay)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "orvana_io_record_test.txt";
+    std::string error;
+    ASSERT_TRUE(OpenRecording(path.string(), error)) << error;
+    RReplay r = Sample();
+    RecordEntry(r.entries[0]);  // before the header: kept and written after it
+    RecordHeader(r.header);
+    for (size_t i = 1; i < r.entries.size(); ++i) RecordEntry(r.entries[i]);
+    CloseRecording(r.end_pump);
+
+    RReplay back;
+    ASSERT_TRUE(ReadReplayFile(path.string(), back, error)) << error;
+    EXPECT_EQ(back.entries.size(), r.entries.size());
+
+    StartReplay(back);
+    AttachInput(false);
+    EXPECT_TRUE(g_Input.numlock);  // from the recording, not the keyboard
+    ProcessMessages();             // round 1: nothing recorded
+    EXPECT_FALSE(g_Input.physical[161]);
+    ProcessMessages();  // round 2: right shift and a typed character
+    EXPECT_TRUE(g_Input.physical[161]);
+    EXPECT_TRUE(g_Input.key_pressed[16]);
+    EXPECT_EQ(g_Input.keyboard_string, "\xE9");
+    ProcessMessages();
+    EXPECT_EQ(g_Input.mouse_button, 3);
+    EXPECT_EQ(g_Input.window_mouse_x, -5);
+    EXPECT_FALSE(ReplayFinished(PumpCount()));
+    for (int i = 0; i < 6; ++i) ProcessMessages();
+    EXPECT_TRUE(g_Input.joysticks[1].exists);
+    EXPECT_EQ(g_Input.joysticks[1].name, "Pad with a long name");
+    EXPECT_TRUE(ReplayFinished(PumpCount()));
+    StopReplay();
+
+    // A cut-short file names itself and says so.
+    {
+        std::ofstream cut(path, std::ios::binary | std::ios::trunc);
+        cut << FormatReplayHeader(r.header) << FormatReplayEntry(r.entries[0]);
+    }
+    EXPECT_FALSE(ReadReplayFile(path.string(), back, error));
+    EXPECT_EQ(error, "replay file '" + path.string() + "': the file is truncated (it stops before its end line)");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ReadReplayFile(path.string(), back, error));
+    EXPECT_EQ(error, "cannot read replay file '" + path.string() + "'");
+}
+
+}  // namespace
