@@ -40,6 +40,23 @@ int32_t TPlatformWindow::ScreenHeight()
     return g_video_started && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 0;
 }
 
+int32_t TPlatformWindow::ScreenFrequency()
+{
+    SDL_DisplayMode mode;
+    return g_video_started && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+void TPlatformWindow::GlobalMouse(int32_t& x, int32_t& y)
+{
+    x = y = 0;
+    if (g_video_started) SDL_GetGlobalMouseState(&x, &y);
+}
+
+void TPlatformWindow::SetGlobalMouse(int32_t x, int32_t y)
+{
+    if (g_video_started) SDL_WarpMouseGlobal(x, y);
+}
+
 TPlatformWindow::~TPlatformWindow()
 {
     Destroy();

@@ -57,6 +57,10 @@ class TPlatformWindow {
     static void StopVideo();
     static int32_t ScreenWidth();
     static int32_t ScreenHeight();
+    static int32_t ScreenFrequency();  // refresh rate in Hz; 0 when unknown
+    // The cursor in screen coordinates.
+    static void GlobalMouse(int32_t& x, int32_t& y);
+    static void SetGlobalMouse(int32_t x, int32_t y);
 
     // Creates the window with its client area at (x, y) and size w × h; a
     // coordinate of −1 centres it. False with `error` set on failure.

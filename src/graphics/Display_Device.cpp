@@ -1,0 +1,126 @@
+#include "graphics/Display_Device.h"
+
+#include <algorithm>
+
+#include "graphics/Display_Window.h"
+#include "graphics/Draw_Main.h"
+#include "graphics/Texture_Main.h"
+#include "platform/Platform_Image.h"
+
+namespace {
+
+TPlatformWindow g_window;
+TPlatformDevice g_device;
+TPresentHook g_presentHook = nullptr;
+int64_t g_framesPresented = 0;
+
+}  // namespace
+
+TPlatformWindow& GameWindow()
+{
+    return g_window;
+}
+
+TPlatformDevice& GameDevice()
+{
+    return g_device;
+}
+
+bool DeviceExists()
+{
+    return g_device.Exists();
+}
+
+bool OpenGameDevice(bool headless, int32_t w, int32_t h, int32_t area_w, int32_t area_h, bool vsync,
+                    std::string* error)
+{
+    if (!TPlatformWindow::StartVideo(headless, error)) return false;
+    RWindowStyle style;
+    style.visible = false;
+    if (!g_window.Exists() && !g_window.Create("", -1, -1, w, h, style, error)) return false;
+    if (g_device.Exists()) return true;
+    if (!g_device.Create(g_window, area_w, area_h, vsync, error)) return false;
+    SetDrawDevice(&g_device);
+    return true;
+}
+
+void ReleaseGameDevice()
+{
+    SetDrawDevice(nullptr);
+    g_device.Release();
+    g_window.Destroy();
+    TPlatformWindow::StopVideo();
+    g_framesPresented = 0;
+}
+
+void SetAreaSize(int32_t w, int32_t h)
+{
+    if (!g_device.Exists()) return;
+    const int32_t sw = TPlatformWindow::ScreenWidth(), sh = TPlatformWindow::ScreenHeight();
+    if (sw > 0) w = std::min(w, sw);
+    if (sh > 0) h = std::min(h, sh);
+    if (w == g_device.AreaWidth() && h == g_device.AreaHeight()) return;
+    g_device.SetAreaSize(w, h);
+    SetViewport(0, 0, g_device.AreaWidth(), g_device.AreaHeight());
+    SetPlainProjection(g_device.AreaWidth(), g_device.AreaHeight());
+}
+
+void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (g_device.Exists()) g_device.SetViewport(x, y, w, h);
+}
+
+void SetPlainProjection(int32_t w, int32_t h)
+{
+    DrawSetProjection(0, 0, w, h, 0);
+}
+
+void BeginScene()
+{
+    // The device keeps one open scene; nothing has to be started for the next frame.
+}
+
+void PresentFrame()
+{
+    PresentAgain();
+    ++g_framesPresented;
+    if (g_presentHook) g_presentHook(g_framesPresented);
+}
+
+void PresentAgain()
+{
+    if (!g_device.Exists()) return;
+    int32_t x, y, w, h;
+    DestinationRect(x, y, w, h);
+    const int32_t c = WindowColour();
+    // The device wants 0x00RRGGBB; the window colour is 0x00BBGGRR.
+    const uint32_t margin = (uint32_t(c) & 0xFF) << 16 | (uint32_t(c) & 0xFF00) | (uint32_t(c) >> 16 & 0xFF);
+    g_device.Present(x, y, w, h, margin);
+}
+
+bool CaptureArea(int32_t x, int32_t y, int32_t w, int32_t h, TBitmap32& out)
+{
+    if (!g_device.Exists()) return false;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = std::min(w, g_device.AreaWidth() - x);
+    h = std::min(h, g_device.AreaHeight() - y);
+    if (w < 1 || h < 1) return false;
+    RPixelImage image;
+    if (!g_device.Capture(x, y, w, h, image)) return false;
+    out = TBitmap32(std::move(image));
+    return true;
+}
+
+int32_t AreaPixel(int32_t x, int32_t y)
+{
+    TBitmap32 pixel;
+    if (!CaptureArea(x, y, 1, 1, pixel)) return 0;
+    const uint32_t p = pixel.GetPixel(0, 0);
+    return int32_t((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
+}
+
+void SetPresentHook(TPresentHook hook)
+{
+    g_presentHook = hook;
+}
