@@ -2,3 +2,4 @@
 
 TResourceList<CSprite> g_Sprites("sprite");
 TResourceList<CBackground> g_Backgrounds("background");
+TResourceList<CPath> g_Paths("path");

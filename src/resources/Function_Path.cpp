@@ -1,0 +1,234 @@
+#include "resources/Function_Path.h"
+
+#include <memory>
+
+#include "resources/Path_Follow.h"
+#include "resources/Resource_Main.h"
+#include "script/Code_Error.h"
+#include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
+
+namespace {
+
+bool Flag(const RValue& v)
+{
+    return v.real >= 0.5;
+}
+
+CPath* PathArg(const RValue& v)
+{
+    return g_Paths.Get(ValueToInt(v));
+}
+
+// ---- Following --------------------------------------------------------------------------
+
+void F_PathStart(CInstance* self, CInstance*, int, RValue&, RValue* args)
+{
+    if (self) PathStart(*self, ValueToInt(args[0]), args[1].real, ValueToInt(args[2]), Flag(args[3]));
+}
+
+void F_PathEnd(CInstance* self, CInstance*, int, RValue&, RValue*)
+{
+    if (self) PathEnd(*self);
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+void F_PathExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    result.SetReal(PathArg(args[0]) ? 1 : 0);
+}
+
+void F_PathName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    result.SetString(RString(g_Paths.Name(ValueToInt(args[0]))));
+}
+
+// A numeric property of an existing path; -1 for a path that does not exist.
+template <double (*Get)(const CPath&)>
+void F_PathGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CPath* p = PathArg(args[0]);
+    result.SetReal(p ? Get(*p) : -1);
+}
+
+double Length(const CPath& p) { return p.Length(); }
+double KindOf(const CPath& p) { return p.Kind(); }
+double ClosedOf(const CPath& p) { return p.Closed() ? 1 : 0; }
+double PrecisionOf(const CPath& p) { return p.Precision(); }
+double NumberOf(const CPath& p) { return p.PointCount(); }
+
+// Field `F` of point n, or of the position at a fraction.
+template <double RPathPoint::*F>
+void F_PathGetPoint(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CPath* p = PathArg(args[0]);
+    result.SetReal(p ? p->Point(ValueToInt(args[1])).*F : -1);
+}
+
+template <double RPathPoint::*F>
+void F_PathGetAt(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CPath* p = PathArg(args[0]);
+    result.SetReal(p ? p->PositionAt(args[1].real).*F : -1);
+}
+
+// ---- Changing ---------------------------------------------------------------------------
+
+void F_PathSetKind(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->SetKind(ValueToInt(args[1]));
+}
+
+void F_PathSetClosed(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->SetClosed(Flag(args[1]));
+}
+
+void F_PathSetPrecision(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->SetPrecision(ValueToInt(args[1]));
+}
+
+void F_PathAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
+{
+    result.SetReal(g_Paths.Add(std::make_unique<CPath>()));
+}
+
+void F_PathDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CPath* p = PathArg(args[0]);
+    if (!p) {
+        ShowError("Trying to duplicate non-existing path.", false);
+        return;
+    }
+    result.SetReal(g_Paths.Add(std::make_unique<CPath>(*p)));
+}
+
+void F_PathAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    const int32_t ind = ValueToInt(args[0]);
+    const CPath* from = PathArg(args[1]);
+    if (!from || ind < 0 || ind >= g_Paths.Count()) {
+        ShowError("Error assigning a path.", false);
+        return;
+    }
+    if (CPath* to = g_Paths.Get(ind)) {
+        to->CopyFrom(*from);
+        return;
+    }
+    g_Paths.Set(ind, std::make_unique<CPath>(*from), "__newpath" + std::to_string(ind));
+}
+
+void F_PathAppend(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    CPath* to = PathArg(args[0]);
+    if (!to) {
+        ShowError("Appending to non-existing path.", false);
+        return;
+    }
+    const CPath* from = PathArg(args[1]);
+    if (!from) {
+        ShowError("Appending a non-existing path.", false);
+        return;
+    }
+    to->Append(*from);
+}
+
+void F_PathDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const int32_t ind = ValueToInt(args[0]);
+    if (!g_Paths.Exists(ind)) {
+        ShowError("Trying to delete non-existing path.", false);
+        return;
+    }
+    g_Paths.Delete(ind);
+    result.SetReal(1);
+}
+
+void F_PathAddPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->AddPoint(args[1].real, args[2].real, args[3].real);
+}
+
+void F_PathInsertPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->InsertPoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
+}
+
+void F_PathChangePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->ChangePoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
+}
+
+void F_PathDeletePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->DeletePoint(ValueToInt(args[1]));
+}
+
+// An operation that takes the path alone.
+template <void (CPath::*Op)()>
+void F_PathOp(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) (p->*Op)();
+}
+
+void F_PathRotate(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->Rotate(args[1].real);
+}
+
+void F_PathScale(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->Scale(args[1].real, args[2].real);
+}
+
+void F_PathShift(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    if (CPath* p = PathArg(args[0])) p->Shift(args[1].real, args[2].real);
+}
+
+const RFunctionEntry kPathFunctions[] = {
+    {"path_start", F_PathStart, 4},
+    {"path_end", F_PathEnd, 0},
+    {"path_exists", F_PathExists, 1},
+    {"path_name", F_PathName, 1},
+    {"path_get_name", F_PathName, 1},
+    {"path_get_length", F_PathGet<Length>, 1},
+    {"path_get_kind", F_PathGet<KindOf>, 1},
+    {"path_get_closed", F_PathGet<ClosedOf>, 1},
+    {"path_get_precision", F_PathGet<PrecisionOf>, 1},
+    {"path_get_number", F_PathGet<NumberOf>, 1},
+    {"path_get_point_x", F_PathGetPoint<&RPathPoint::x>, 2},
+    {"path_get_point_y", F_PathGetPoint<&RPathPoint::y>, 2},
+    {"path_get_point_speed", F_PathGetPoint<&RPathPoint::speed>, 2},
+    {"path_get_x", F_PathGetAt<&RPathPoint::x>, 2},
+    {"path_get_y", F_PathGetAt<&RPathPoint::y>, 2},
+    {"path_get_speed", F_PathGetAt<&RPathPoint::speed>, 2},
+    {"path_set_kind", F_PathSetKind, 2},
+    {"path_set_closed", F_PathSetClosed, 2},
+    {"path_set_precision", F_PathSetPrecision, 2},
+    {"path_add", F_PathAdd, 0},
+    {"path_duplicate", F_PathDuplicate, 1},
+    {"path_assign", F_PathAssign, 2},
+    {"path_append", F_PathAppend, 2},
+    {"path_delete", F_PathDelete, 1},
+    {"path_add_point", F_PathAddPoint, 4},
+    {"path_insert_point", F_PathInsertPoint, 5},
+    {"path_change_point", F_PathChangePoint, 5},
+    {"path_delete_point", F_PathDeletePoint, 2},
+    {"path_clear_points", F_PathOp<&CPath::ClearPoints>, 1},
+    {"path_reverse", F_PathOp<&CPath::Reverse>, 1},
+    {"path_mirror", F_PathOp<&CPath::Mirror>, 1},
+    {"path_flip", F_PathOp<&CPath::Flip>, 1},
+    {"path_rotate", F_PathRotate, 2},
+    {"path_scale", F_PathScale, 3},
+    {"path_shift", F_PathShift, 3},
+};
+
+}  // namespace
+
+void RegisterPathFunctions()
+{
+    RegisterFamily(kPathFunctions);
+}
