@@ -1,5 +1,7 @@
 #include "runner/Runner_Families.h"
 
+#include "resources/Function_Font.h"
+#include "resources/Function_Text.h"
 #include "script/Function_Code.h"
 #include "script/Function_Game.h"
 #include "stdlib/Function_Data_Structures.h"
@@ -30,4 +32,6 @@ void RegisterAllFunctions()
     RegisterRoomFunctions();
     RegisterInstanceFunctions();
     RegisterTimeLineFunctions();
+    RegisterFontFunctions();
+    RegisterTextFunctions();
 }

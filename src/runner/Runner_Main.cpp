@@ -15,6 +15,7 @@
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
+#include "resources/Font_List.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
@@ -107,6 +108,7 @@ bool FillResourceTables()
     }
     if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
+    if (!FillResourceList(g_Fonts, g_gameData.fonts.slots)) return false;
     // After the scripts: actions look their functions up among them.
     ObjectsClear();
     const std::vector<RResourceSlot>& objects = g_gameData.objects.slots;
