@@ -1,5 +1,10 @@
 #include "runner/Runner_Families.h"
 
+#include "graphics/Draw_Main.h"
+#include "graphics/Function_Draw.h"
+#include "graphics/Function_Surface.h"
+#include "graphics/Function_Texture.h"
+#include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
 #include "resources/Function_Text.h"
 #include "script/Function_Code.h"
@@ -11,6 +16,7 @@
 #include "world/Function_Event.h"
 #include "world/Function_Instance.h"
 #include "world/Function_Room.h"
+#include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
 
@@ -34,4 +40,13 @@ void RegisterAllFunctions()
     RegisterTimeLineFunctions();
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterDrawFunctions();
+    RegisterTextureFunctions();
+    RegisterSurfaceFunctions();
+    RegisterDrawResourceFunctions();
+    // Tiled drawing covers the room being played.
+    SetRoomSizeQuery([](int32_t& w, int32_t& h) {
+        w = CurrentRoom().width;
+        h = CurrentRoom().height;
+    });
 }
