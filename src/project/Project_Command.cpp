@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Support_Stream.h"
+#include "project/Project_Check.h"
 #include "project/Project_Read.h"
 #include "project/Project_Write.h"
 #include "runner/Game_File.h"
@@ -99,6 +100,41 @@ int CommandUnpack(const std::vector<std::string>& words)
     return 0;
 }
 
+// Problems go to standard output, so that they can be read or compared like any
+// report; the exit status says whether there were any.
+int CommandCheck(const std::vector<std::string>& words)
+{
+    if (words.size() != 1 || words[0].empty() || words[0][0] == '-')
+        return CommandError("check: usage: orvana check PROJECT_OR_GAME");
+    const std::string& input = words[0];
+    std::error_code ec;
+    if (!std::filesystem::exists(input, ec))
+        return CommandError(input + ": no such project folder or game file");
+    CGameData data;
+    RCodePlaces places;
+    std::string error;
+    if (std::filesystem::is_directory(input, ec)) {
+        if (!ReadProject(CFolderSource(input), data, error, {}, &places)) {
+            std::printf("%s\ncheck: 1 problem\n", error.c_str());
+            return 1;
+        }
+    } else {
+        std::vector<std::string> errors;
+        if (!LoadGameFile(input, EGameImage::Own, data, errors, {})) {
+            for (const std::string& e : errors) std::printf("%s: %s\n", input.c_str(), e.c_str());
+            std::printf("check: 1 problem\n");
+            return 1;
+        }
+    }
+    const std::vector<RCheckProblem> problems = CheckGame(data, input, places);
+    for (const RCheckProblem& p : problems) std::printf("%s", FormatCheckProblem(p).c_str());
+    if (problems.empty())
+        std::printf("check: no problems\n");
+    else
+        std::printf("check: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 void RegisterProjectCommands()
@@ -107,4 +143,7 @@ void RegisterProjectCommands()
                       "build a game from a text project; OUT runs by itself", CommandPack});
     AddRunnerCommand({"unpack", "orvana unpack GAME -o DIR [--force] [--quiet]",
                       "turn a game file into a text project (--force replaces one in DIR)", CommandUnpack});
+    AddRunnerCommand({"check", "orvana check PROJECT_OR_GAME",
+                      "compile every piece of code of a project or game and report every problem",
+                      CommandCheck});
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "project/Project_Fields.h"
+#include "project/Project_Path.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Sprite.h"
@@ -251,8 +252,9 @@ class CTableIn {
 
 class CProjectReader {
   public:
-    CProjectReader(const CProjectSource& source, CGameData& data, const TProjectProgress& progress)
-        : m_source(source), m_data(data), m_progress(progress)
+    CProjectReader(const CProjectSource& source, CGameData& data, const TProjectProgress& progress,
+                   RCodePlaces* places)
+        : m_source(source), m_data(data), m_progress(progress), m_places(places)
     {
     }
 
@@ -303,6 +305,8 @@ class CProjectReader {
                 Sprites(top);
             else if (key == "background")
                 Backgrounds(top);
+            else if (key == "path")
+                Paths(top);
             else
                 BinaryResources(top, kind);
         }
@@ -342,6 +346,11 @@ class CProjectReader {
         if (!m_source.Read(path, bytes, why))
             throw EProjectError{m_source.Describe(path) + ": " + why + " (named at " + Place(at) + ")"};
         return bytes;
+    }
+
+    void Placed(const std::string& key, const std::string& file, uint32_t line = 0)
+    {
+        if (m_places) (*m_places)[key] = {m_source.Describe(file), line};
     }
 
     // A code file: UTF-8 on disk, 8-bit in the game.
@@ -416,6 +425,7 @@ class CProjectReader {
                 if (!CTableIn::IsInsideProject(p))
                     in.Fail(&item,
                             "`library_init_code` must hold relative file paths inside the project folder");
+                Placed(CodePlaceKey("library", {int64_t(m_data.library_init_code.size())}), p);
                 m_data.library_init_code.push_back(Code(p, &item));
             }
         }
@@ -530,6 +540,7 @@ class CProjectReader {
             in.Text("constant_name", trigger.constant_name);
             path = SlotPath(in, "file", "triggers", trigger.name, ".osc");
             trigger.condition = Code(path, in.Has("file") ? in.Get("file") : &in.Table());
+            Placed(CodePlaceKey("trigger", {int64_t(i)}), path);
             slot.record = EncodeTriggerRecord(trigger);
             in.Done();
         }
@@ -568,6 +579,7 @@ class CProjectReader {
             } else {
                 path = SlotPath(in, "file", "scripts", slot.name, ".osc");
                 slot.record = EncodeScriptRecord(Code(path, in.Has("file") ? in.Get("file") : &in.Table()));
+                Placed(CodePlaceKey("script", {int64_t(i)}), path);
             }
             in.Done();
         }
@@ -590,6 +602,29 @@ class CProjectReader {
             const std::string bytes = File(path, in.Has("file") ? in.Get("file") : &in.Table());
             slot.record.assign(bytes.begin(), bytes.end());
             in.Done();
+        }
+    }
+
+    void Paths(CTableIn& top)
+    {
+        const auto tables = top.Tables("path");
+        Stage("paths", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "path " + std::to_string(i));
+            RResourceSlot& slot = m_data.paths.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            for (const char* key : kPathKeys) in.Get(key);
+            RPathText path;
+            std::string why;
+            const toml::node* at;
+            if (!PathFromToml(in.Table(), path, why, at)) in.Fail(at ? at : &in.Table(), why);
+            in.Done();
+            slot.record = EncodePathRecord(path);
         }
     }
 
@@ -753,7 +788,7 @@ class CProjectReader {
                 CTableIn min(*this, *moments[k], in.What() + " moment " + std::to_string(k));
                 RMomentRecord& moment = line.moments.emplace_back();
                 min.Int("step", moment.step);
-                moment.actions = Actions(min);
+                moment.actions = Actions(min, CodePlaceKey("time_line", {int64_t(i), moment.step}));
                 min.Done();
             }
             in.Done();
@@ -796,7 +831,7 @@ class CProjectReader {
                 if (const toml::node* n = ein.Get("number"))
                     event.number = RefOf(ein, *n, m_data.objects, "number", "object");
                 if (event.number < 0) ein.Fail(ein.Get("number"), "an event number is 0 or more");
-                event.actions = Actions(ein);
+                event.actions = Actions(ein, CodePlaceKey("object", {int64_t(i), event.type, event.number}));
                 ein.Done();
             }
             in.Done();
@@ -827,7 +862,7 @@ class CProjectReader {
     }
 
     // The [[...action]] tables of an event or a moment.
-    std::vector<RActionRecord> Actions(CTableIn& owner)
+    std::vector<RActionRecord> Actions(CTableIn& owner, const std::string& place)
     {
         std::vector<RActionRecord> actions;
         const auto tables = owner.Tables("action");
@@ -854,6 +889,9 @@ class CProjectReader {
             if (in.Path("code", path)) {
                 if (a.arguments.empty()) a.arguments.resize(1);
                 a.arguments[0] = Code(path, in.Get("code"));
+                Placed(place + "/" + std::to_string(k), path);
+            } else {
+                Placed(place + "/" + std::to_string(k), kGameToml, tables[k]->source().begin.line);
             }
             in.Done();
         }
@@ -888,7 +926,10 @@ class CProjectReader {
             std::string path;
             RRoomRecord room;
             in.Fields(room, RoomFields());
-            if (in.Path("creation_code", path)) room.creation_code = Code(path, in.Get("creation_code"));
+            if (in.Path("creation_code", path)) {
+                room.creation_code = Code(path, in.Get("creation_code"));
+                Placed(CodePlaceKey("room", {int64_t(i)}), path);
+            }
             Layers(in, "background", room.backgrounds, [&](CTableIn& layer, RRoomBackground& b) {
                 layer.Fields(b, RoomBackgroundFields());
                 if (const toml::node* n = layer.Get("background"))
@@ -910,8 +951,10 @@ class CProjectReader {
                     top_instance_id = std::max(top_instance_id, instance.id);
                 else
                     no_instance_id.push_back({rooms.size(), k});
-                if (iin.Path("creation_code", path))
+                if (iin.Path("creation_code", path)) {
                     instance.creation_code = Code(path, iin.Get("creation_code"));
+                    Placed(CodePlaceKey("room", {int64_t(i), int64_t(k)}), path);
+                }
                 iin.Done();
             }
             const auto tiles = in.Tables("tile");
@@ -1006,6 +1049,7 @@ class CProjectReader {
     const CProjectSource& m_source;
     CGameData& m_data;
     const TProjectProgress& m_progress;
+    RCodePlaces* m_places;
     std::map<std::string, uint32_t> m_used_files;  // folded path -> line that named it
     const toml::node* m_room_order = nullptr;
     const toml::table* m_room_order_table = nullptr;
@@ -1018,11 +1062,19 @@ void CTableIn::Fail(const toml::node* at, const std::string& message) const
 
 }  // namespace
 
-bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
-                 const TProjectProgress& progress)
+std::string CodePlaceKey(const char* kind, std::initializer_list<int64_t> indexes)
 {
+    std::string key = kind;
+    for (int64_t i : indexes) key += "/" + std::to_string(i);
+    return key;
+}
+
+bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
+                 const TProjectProgress& progress, RCodePlaces* places)
+{
+    if (places) places->clear();
     try {
-        CProjectReader(source, data, progress).Read();
+        CProjectReader(source, data, progress, places).Read();
     } catch (const EProjectError& e) {
         error = e.message;
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,21 @@ class CMemorySource : public CProjectSource {
     const RProjectFiles& m_files;
 };
 
+// Where a piece of code of a project was written, for messages about it: the file as
+// the source describes it and, for code written inside game.toml, the line of its
+// table (0 when the code is the whole file).
+struct RCodePlace {
+    std::string file;
+    uint32_t line = 0;
+};
+// Keyed by CodePlaceKey: "script"/"trigger"/"library" + index, "room" + room index
+// (+ instance index), "object" + object, event type, event number, action index,
+// "time_line" + time line, step, action index.
+using RCodePlaces = std::map<std::string, RCodePlace>;
+std::string CodePlaceKey(const char* kind, std::initializer_list<int64_t> indexes);
+
 // Reads a text project into `data` (reset first). On failure `error` is one line that
 // names the file and, where there is one, the line and column: "DIR/game.toml:12:5: ...".
+// `places`, when given, learns where each piece of code came from.
 bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
-                 const TProjectProgress& progress = {});
+                 const TProjectProgress& progress = {}, RCodePlaces* places = nullptr);
