@@ -140,7 +140,7 @@ void ProcessMessages()
     if (Replaying()) {
         std::vector<RInputMessage> recorded;
         TakeReplayMessages(g_pumpCount, recorded);
-        for (const RInputMessage& m : recorded) ApplyInputMessage(m);
+        for (const RInputMessage& m : recorded) Deliver(m);
     } else if (g_joysticks) {
         PollJoysticks();
     }

@@ -158,8 +158,11 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
     int line_number = 0;
     // The header's lines in their order, then entries until the end line.
     enum { MAGIC, GAME, SEED, NUMLOCK, ENTRIES, DONE } expect = MAGIC;
+    const char* const truncated = "the file is truncated (it stops before its end line)";
+    // A damaged last line that has no line end is where a cut-short file stops.
+    const bool unterminated = !text.empty() && text.back() != '\n';
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(line_number) + ": " + why;
+        error = unterminated && lines.peek() == EOF ? truncated : "line " + std::to_string(line_number) + ": " + why;
         return false;
     };
     while (std::getline(lines, line)) {
@@ -224,7 +227,7 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
         }
     }
     if (expect != DONE) {
-        error = expect == MAGIC ? "the file is empty" : "the file is truncated (it stops before its end line)";
+        error = expect == MAGIC ? "the file is empty" : truncated;
         return false;
     }
     return true;

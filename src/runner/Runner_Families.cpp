@@ -7,6 +7,7 @@
 #include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
 #include "resources/Function_Text.h"
+#include "io/Function_Input.h"
 #include "script/Function_Code.h"
 #include "script/Function_Game.h"
 #include "stdlib/Function_Data_Structures.h"
@@ -34,6 +35,7 @@ void RegisterAllFunctions()
     RegisterDataStructureFunctions();
     RegisterInstanceVariables();
     RegisterWorldVariables();
+    RegisterInputFunctions();  // after the world's variables: it owns the input ones
     RegisterEventFunctions();
     RegisterRoomFunctions();
     RegisterInstanceFunctions();

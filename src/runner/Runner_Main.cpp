@@ -13,6 +13,7 @@
 #include "runner/Game_File.h"
 #include "runner/Runner_DataFile.h"
 #include "runner/Runner_Families.h"
+#include "runner/Runner_Input.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "resources/Font_List.h"
@@ -166,7 +167,7 @@ const RPrepareStage kPrepareStages[] = {
     // has to be stopped before the program gives up.
     {90, "Preparing graphics", nullptr, nullptr, nullptr},
     // Installs the game window's keyboard and mouse handlers.
-    {-1, nullptr, nullptr, nullptr, nullptr},
+    {-1, nullptr, AttachGameInput, nullptr, nullptr},
 };
 
 // What a run releases after the game, in this order. Steps whose subsystem is
@@ -176,6 +177,7 @@ struct RFinishStep {
 };
 
 const RFinishStep kFinishSteps[] = {
+    {FinishGameInput},
     {nullptr},  // release the 3D device and its object
     {nullptr},  // stop the sound engine and free its players
     {RemoveAllDataFiles},

@@ -20,6 +20,8 @@ struct RRunOptions {
     bool fast = false;                    // virtual clock: never wait, each step one step period
     std::optional<uint32_t> seed;         // the random generator's seed instead of the clock
     bool log = false;                     // debug messages and error texts also on standard output
+    std::string record_path;              // --record: the input of this run is written there
+    std::string replay_path;              // --replay: the input comes from there instead of the devices
 };
 
 extern RRunOptions g_RunOptions;

@@ -10,6 +10,7 @@
 #include "platform/Platform_Process.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_Command.h"
+#include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
 
 namespace {
@@ -28,12 +29,16 @@ const char kRunHelp[] =
     "                      one step period, so runs repeat exactly\n"
     "  --seed N            seed the random generator with N instead of the clock\n"
     "  --log               also print debug messages and error texts on standard output\n"
+    "  --record FILE       write the keys, mouse and joystick input of each step, the seed\n"
+    "                      and the game's identity to FILE (see docs/replay-format.md)\n"
+    "  --replay FILE       take the input from a recording instead of the devices; with\n"
+    "                      --fast the run repeats the recorded one exactly\n"
     "  --help              show this text\n"
     "\n"
-    "not available yet: --record FILE, --replay FILE, --screenshot STEP:FILE.png\n";
+    "not available yet: --screenshot STEP:FILE.png\n";
 
 // Options that name a subsystem this build does not have yet.
-const char* const kNotYetOptions[] = {"--record", "--replay", "--screenshot"};
+const char* const kNotYetOptions[] = {"--screenshot"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -107,6 +112,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
                 return false;
             }
             options.seed = static_cast<uint32_t>(number);
+        } else if (word == "--record" || word == "--replay") {
+            if (!takeValue("a file name")) return false;
+            if (value.empty()) {
+                error = "option " + word + " needs a file name";
+                return false;
+            }
+            (word == "--record" ? options.record_path : options.replay_path) = value;
         } else {
             for (const char* later : kNotYetOptions)
                 if (word == later) {
@@ -162,6 +174,7 @@ int CommandRun(const std::vector<std::string>& args)
         return CommandError("game file '" + options.game_path + "' does not exist");
     // The reader takes the path as this system names it.
     options.game_path = NativePath(options.game_path);
+    if (!StartInputSession(options, error)) return CommandError(error);
     return RunGame(options);
 }
 

@@ -106,7 +106,8 @@ TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
         {"PK\x03\x04 something else", "not a replay file (it does not begin with \"orvana-replay\")"},
         {"orvana-replay 2\n", "line 1: replay format version 2 is not supported (this runner reads version 1)"},
         {good.substr(0, good.size() - 6), "the file is truncated (it stops before its end line)"},
-        {good.substr(0, 40), "line 2: expected \"game ID GUID\""},
+        {good.substr(0, good.size() - 30), "the file is truncated (it stops before its end line)"},  // inside a line
+        {good.substr(0, 40) + "\n", "line 2: expected \"game ID GUID\""},
         {head + "at 2 1 down 300 0\nend 2\n", "line 5: damaged message \"at 2 1 down 300 0\""},
         {head + "at 2 1 press 4\nend 2\n", "line 5: damaged message \"at 2 1 press 4\""},
         {head + "at 2 1 jump 1\nend 2\n", "line 5: damaged message \"at 2 1 jump 1\""},
@@ -184,6 +185,86 @@ TEST(InputRecord, RecordThenReplay)
     std::filesystem::remove(path);
     EXPECT_FALSE(ReadReplayFile(path.string(), back, error));
     EXPECT_EQ(error, "cannot read replay file '" + path.string() + "'");
+}
+
+// Window events recorded as they arrive and replayed without the window give
+// the same input state after every round of message processing.
+TEST(InputRecord, RecordedWindowEventsReplayTheSame)
+{
+    static const std::vector<std::vector<RWindowEvent>> kRounds = [] {
+        auto ev = [](RWindowEvent::EKind kind, int32_t a = 0, int32_t b = 0, int32_t button = 0,
+                     std::string text = {}) {
+            RWindowEvent e;
+            e.kind = kind;
+            e.a = a;
+            e.b = b;
+            e.button = button;
+            e.text = std::move(text);
+            return e;
+        };
+        using W = RWindowEvent;
+        return std::vector<std::vector<RWindowEvent>>{
+            {},
+            {ev(W::KeyDown, 4 /* A */, 'a'), ev(W::Text, 0, 0, 0, "a\xC3\xA9")},
+            {ev(W::KeyDown, 4, 'a'), ev(W::MouseMove, 12, 34), ev(W::Resized, 800, 600)},
+            {ev(W::KeyUp, 4, 'a'), ev(W::MouseDown, 50, 60, 3), ev(W::MouseWheel, 0, 1)},
+            {ev(W::FocusLost), ev(W::MouseUp, 51, 61, 3), ev(W::KeyDown, 42 /* backspace */)},
+            {ev(W::FocusGained), ev(W::Quit)},
+            {},
+        };
+    }();
+    static size_t round = 0;
+    struct RSnapshot {
+        std::string text;
+        int32_t key, lastkey, button, lastbutton, mx, my;
+        bool a_down, a_pressed, right_down, wheel, active, escape;
+        bool operator==(const RSnapshot&) const = default;
+    };
+    auto snapshot = [] {
+        return RSnapshot{g_Input.keyboard_string, g_Input.keyboard_key,     g_Input.keyboard_lastkey,
+                         g_Input.mouse_button,    g_Input.mouse_lastbutton, g_Input.window_mouse_x,
+                         g_Input.window_mouse_y,  g_Input.key_down[65],     g_Input.key_pressed[65],
+                         g_Input.mouse_down[2],   g_Input.wheel_up,         g_Input.window_active,
+                         g_Input.key_down[27]};
+    };
+    static int others = 0;
+    others = 0;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "orvana_io_devices_test.txt";
+    std::string error;
+    ASSERT_TRUE(OpenRecording(path.string(), error)) << error;
+    AttachInput(false);
+    RecordHeader(RReplayHeader());
+    round = 0;
+    SetWindowEventPump([](const std::function<void(const RWindowEvent&)>& handler) {
+        for (const RWindowEvent& e : kRounds[round]) handler(e);
+        return int(kRounds[round++].size());
+    });
+    SetOtherWindowEventHandler([](const RWindowEvent&) { ++others; });
+    std::vector<RSnapshot> live;
+    for (size_t i = 0; i < kRounds.size(); ++i) {
+        ProcessMessages();
+        live.push_back(snapshot());
+        InputStepEnd();
+    }
+    CloseRecording(PumpCount());
+    EXPECT_EQ(others, 1);  // the resize went to the display
+    EXPECT_EQ(live[2].text, "a\xE9");
+    EXPECT_EQ(live[4].text, "a");
+    EXPECT_TRUE(live[5].escape);
+
+    RReplay replay;
+    ASSERT_TRUE(ReadReplayFile(path.string(), replay, error)) << error;
+    std::filesystem::remove(path);
+    StartReplay(std::move(replay));
+    SetWindowEventPump(nullptr);
+    SetOtherWindowEventHandler(nullptr);
+    AttachInput(false);
+    for (size_t i = 0; i < kRounds.size(); ++i) {
+        ProcessMessages();
+        EXPECT_EQ(snapshot(), live[i]) << "round " << i + 1;
+        InputStepEnd();
+    }
+    StopReplay();
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "runner/Runner_Input.h"
+
+#include "graphics/Display_Device.h"
+#include "graphics/Display_Window.h"
+#include "io/Function_Input.h"
+#include "io/Input_Pump.h"
+#include "io/Input_Record.h"
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Dialogs.h"
+#include "runner/Runner_Main.h"
+#include "world/Event_Input.h"
+
+namespace {
+
+int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler)
+{
+    return GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
+}
+
+void WindowToRoom(double wx, double wy, double& x, double& y)
+{
+    int32_t rx = 0, ry = 0;
+    WindowToViews(int32_t(wx), int32_t(wy), rx, ry);
+    x = rx;
+    y = ry;
+}
+
+void ToggleFullscreen()
+{
+    SetFullscreen(!WindowState().fullscreen);
+}
+
+}  // namespace
+
+bool StartInputSession(RRunOptions& options, std::string& error)
+{
+    if (!options.replay_path.empty()) {
+        RReplay replay;
+        if (!ReadReplayFile(options.replay_path, replay, error)) return false;
+        if (options.seed && *options.seed != replay.header.seed) {
+            error = "--seed " + std::to_string(*options.seed) + " differs from the seed " +
+                    std::to_string(replay.header.seed) + " the replay was recorded with";
+            return false;
+        }
+        options.seed = replay.header.seed;
+        StartReplay(std::move(replay));
+    }
+    if (!options.record_path.empty()) {
+        if (!OpenRecording(options.record_path, error)) return false;
+        if (!options.seed) options.seed = uint32_t(RealClockMicros());
+    }
+    return true;
+}
+
+bool AttachGameInput()
+{
+    const CGameData& game = GameData();
+    std::string error;
+    if (!CheckReplayGame(game.game_id, game.guid, error)) {
+        ShowPlainMessage(error);
+        return false;
+    }
+    // Head-less runs have no devices: only replayed and synthesised input arrives.
+    const bool devices = !g_RunOptions.headless;
+    AttachInput(devices);
+    SetLiveInput(devices);
+    SetWindowEventPump(PumpGameWindow);
+    SetWindowToRoom(WindowToRoom);
+    SetFullscreenToggle(ToggleFullscreen);
+    InstallInputEvents();
+    if (Recording()) {
+        RReplayHeader header;
+        header.game_id = game.game_id;
+        header.guid = game.guid;
+        header.seed = g_RunOptions.seed.value_or(0);
+        header.numlock = g_Input.numlock;
+        RecordHeader(header);
+    }
+    return true;
+}
+
+void FinishGameInput()
+{
+    CloseRecording(PumpCount());
+    DetachInput();
+}
