@@ -157,3 +157,29 @@ TEST_F(DrawResourceTest, BackgroundsDrawWholePartOrTiledOverTheRoom)
     EXPECT_EQ(Pixel(33, 30), kBlack);  // green × red tint
     EXPECT_EQ(Pixel(33, 33), kRed);
 }
+
+TEST_F(DrawResourceTest, PathsAreDrawnWhereTheyAreOrMovedToAStart)
+{
+    auto path = std::make_unique<CPath>();
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(40, 0, 100);
+    g_Paths.Set(0, std::move(path), "path");
+    auto tiny = std::make_unique<CPath>();
+    tiny->AddPoint(0, 10, 100);
+    tiny->AddPoint(1, 10, 100);  // a length of 1: no points at all
+    g_Paths.Set(1, std::move(tiny), "tiny");
+    Call("draw_set_color", {0x0000FF});
+    Call("draw_path", {0, 10, 20, 0});
+    EXPECT_EQ(Pixel(30, 20), kRed);
+    EXPECT_EQ(Pixel(5, 20), kBlack);
+    EXPECT_EQ(Pixel(30, 0), kBlack);
+    Call("draw_path", {0, 10, 20, 1});
+    EXPECT_EQ(Pixel(30, 0), kRed);
+    Call("draw_path", {1, 0, 0, 1});
+    EXPECT_EQ(Pixel(0, 10), kBlack);
+    EXPECT_TRUE(Errors().empty());
+    Call("draw_path", {4, 0, 0, 1});
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Trying to drawn non-existing path.");
+    g_Paths.Clear();
+}
