@@ -16,6 +16,7 @@
 #include "script/Variable_BuiltIn.h"
 #include "world/Function_Event.h"
 #include "world/Function_Instance.h"
+#include "world/Function_Move.h"
 #include "world/Function_Room.h"
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
@@ -39,6 +40,8 @@ void RegisterAllFunctions()
     RegisterEventFunctions();
     RegisterRoomFunctions();
     RegisterInstanceFunctions();
+    RegisterMoveFunctions();
+    RegisterMoveQueryFunctions();
     RegisterTimeLineFunctions();
     RegisterFontFunctions();
     RegisterTextFunctions();

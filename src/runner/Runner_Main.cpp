@@ -23,6 +23,7 @@
 #include "script/Code_Output.h"
 #include "script/Script_Main.h"
 #include "stdlib/Support_Random.h"
+#include "world/Event_Collision.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
@@ -108,6 +109,8 @@ bool FillResourceTables()
             return false;
     }
     if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
+    // Rooms place instances at load: their boxes need the sprites.
+    InstallCollision();
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
     if (!FillResourceList(g_Fonts, g_gameData.fonts.slots)) return false;
     // After the scripts: actions look their functions up among them.
