@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "graphics/Font_Class.h"
 #include "project/Project_Object.h"
 #include "project/Project_Room.h"
 #include "project/Project_Sprite.h"
@@ -283,8 +284,18 @@ inline const std::vector<RField<RSpriteText>>& SpriteBoxFields()
     return fields;
 }
 
+// Fonts: the sheet and the glyph table are read and written beside.
+inline const std::vector<RField<CFont>>& FontFields()
+{
+    static const std::vector<RField<CFont>> fields = {
+        {"typeface", &CFont::name}, {"size", &CFont::size},   {"bold", &CFont::bold},
+        {"italic", &CFont::italic}, {"first", &CFont::first}, {"last", &CFont::last},
+    };
+    return fields;
+}
+
 // The resource tables between the constants and the time lines, in the order of the
-// game data. Sprites and backgrounds are shown as pictures and fields; the others are
+// game data. Sprites, backgrounds and fonts are shown as pictures and fields; the others are
 // kept, for now, as one file of record bytes per slot. `key` names the TOML array of
 // tables, `folder` the folder of the files.
 struct RBinaryKind {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "project/Project_Fields.h"
+#include "project/Project_Font.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Sprite.h"
@@ -304,6 +305,8 @@ class CProjectReader {
                 Sprites(top);
             else if (key == "background")
                 Backgrounds(top);
+            else if (key == "font")
+                Fonts(top);
             else
                 BinaryResources(top, kind);
         }
@@ -674,6 +677,62 @@ class CProjectReader {
             in.Done();
         }
         HandAddedPictures(m_data.backgrounds, "backgrounds", EncodeBackgroundRecord);
+    }
+
+    void Fonts(CTableIn& top)
+    {
+        const auto tables = top.Tables("font");
+        Stage("fonts", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "font " + std::to_string(i));
+            RResourceSlot& slot = m_data.fonts.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            CFont font;
+            in.Fields(font, FontFields());
+            std::string path;
+            if (in.Path("sheet", path)) {
+                if (!PngAsSheet(File(path, in.Get("sheet")), font))
+                    throw EProjectError{m_source.Describe(path) + ": not a PNG picture (named at " +
+                                        Place(in.Get("sheet")) + ")"};
+                Glyphs(in, font);
+            } else {
+                // Written by hand: the glyphs and the sheet come from the typeface, as
+                // for a font the game adds while it runs.
+                if (in.Has("glyphs"))
+                    in.Fail(in.Get("glyphs"),
+                            "`glyphs` place characters on a `sheet`; without one the font is "
+                            "rasterised from its typeface");
+                if (!font.Rasterise())
+                    in.Fail(&in.Table(), "no typeface could be opened to rasterise the font");
+            }
+            in.Done();
+            slot.record = EncodeFontRecord(font);
+        }
+    }
+
+    // `glyphs = [[code, x, y, width, height, advance, offset], ...]`; codes not listed are zero.
+    void Glyphs(CTableIn& in, CFont& font)
+    {
+        const toml::node* n = in.Get("glyphs");
+        if (!n) return;
+        const char* const shape = "`glyphs` must be a list of [code, x, y, width, height, advance, offset]";
+        if (!n->is_array()) in.Fail(n, shape);
+        std::set<int32_t> seen;
+        for (const toml::node& item : *n->as_array()) {
+            const toml::array* entry = item.as_array();
+            if (!entry || entry->size() != 7) in.Fail(&item, shape);
+            int32_t v[7];
+            for (size_t k = 0; k < 7; ++k) v[k] = in.IntOf(*entry->get(k), "glyphs");
+            if (v[0] < 0 || v[0] > 255) in.Fail(&item, "a glyph's code lies between 0 and 255");
+            if (!seen.insert(v[0]).second)
+                in.Fail(&item, "the glyph of code " + std::to_string(v[0]) + " is listed twice");
+            font.glyphs[size_t(v[0])] = RGlyph{v[1], v[2], v[3], v[4], v[5], v[6]};
+        }
     }
 
     // A PNG put into the folder that no record names becomes a resource of its own,

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "project/Project_Fields.h"
+#include "project/Project_Font.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Sprite.h"
@@ -116,6 +117,8 @@ class CProjectWriter {
                 Sprites();
             else if (key == "background")
                 Backgrounds();
+            else if (key == "font")
+                Fonts();
             else
                 BinaryResources(BinaryKinds()[k]);
         }
@@ -416,6 +419,41 @@ class CProjectWriter {
                 continue;
             }
             SlotFile(namer, "file", "backgrounds", slots[i].name, ".png", i, Bytes(png));
+        }
+    }
+
+    // The sheet is always named: a font without one is rasterised by `pack`.
+    void Fonts()
+    {
+        const auto& slots = m_data.fonts.slots;
+        Stage("fonts", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("font", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            CFont font;
+            if (!DecodeFontRecord(slots[i].record, font)) {
+                KeptRecord(namer, "fonts", slots[i], i);
+                continue;
+            }
+            m_toml.Fields(font, FontFields());
+            bool made_up;
+            const std::string path = "fonts/" + namer.Name(slots[i].name, ".png", i, made_up);
+            m_files[path] = Bytes(SheetAsPng(font));
+            m_toml.Path("sheet", path);
+            std::string list;
+            for (size_t code = 0; code < font.glyphs.size(); ++code) {
+                const RGlyph& g = font.glyphs[code];
+                if (g == RGlyph{}) continue;
+                list += "    [" + std::to_string(code);
+                for (int32_t v : {g.x, g.y, g.width, g.height, g.advance, g.offset})
+                    list += ", " + std::to_string(v);
+                list += "],\n";
+            }
+            if (!list.empty())
+                m_toml.Raw("glyphs", "[  # code, x, y, width, height, advance, offset\n" + list + "]");
         }
     }
 

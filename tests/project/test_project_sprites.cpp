@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Support_Stream.h"
 #include "platform/Platform_Image.h"
+#include "project/Project_Font.h"
 #include "project/Project_Read.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Write.h"
@@ -81,6 +84,24 @@ TBitmap32 TestBackground()
     return image;
 }
 
+// A font with a sheet of its own making, so nothing depends on the typefaces installed.
+CFont TestFont()
+{
+    CFont f;
+    f.name = "Arial";
+    f.size = 10;
+    f.bold = true;
+    f.first = 65;
+    f.last = 67;
+    f.sheet_width = 6;
+    f.sheet_height = 4;
+    for (int i = 0; i < 24; ++i) f.coverage.push_back(uint8_t(i * 11));
+    f.glyphs[65] = {0, 0, 2, 4, 3, 0};
+    f.glyphs[66] = {2, 0, 2, 4, 3, -1};
+    f.glyphs[200] = {1, 1, 1, 1, 1, 1};  // outside the range, and kept all the same
+    return f;
+}
+
 CGameData PictureGame()
 {
     CGameData game;
@@ -90,6 +111,7 @@ CGameData PictureGame()
     game.backgrounds.slots = {RResourceSlot{true, "bg_sky", EncodeBackgroundRecord(TestBackground())},
                               RResourceSlot{},
                               RResourceSlot{true, "bg sky", EncodeBackgroundRecord(TestFrame(0))}};
+    game.fonts.slots = {RResourceSlot{}, RResourceSlot{true, "fnt_main", EncodeFontRecord(TestFont())}};
     RRoomRecord room;
     game.rooms.slots = {RResourceSlot{true, "rm", EncodeRoomRecord(room)}};
     game.room_order = {0};
@@ -160,6 +182,18 @@ TEST(Pictures, SettingsAndFramesAreWrittenReadably)
     EXPECT_EQ(files.at("backgrounds/bg_sky.png"), PngOf(TestBackground()));
     EXPECT_NE(toml.find("[[background]]\nname = \"bg sky\"\nfile = \"backgrounds/bg_sky~2.png\"\n"),
               std::string::npos);
+    EXPECT_NE(
+        toml.find(
+            "[[font]]\nname = \"fnt_main\"\ntypeface = \"Arial\"\nsize = 10\nbold = true\n"
+            "first = 65\nlast = 67\nsheet = \"fonts/fnt_main.png\"\n"
+            "glyphs = [  # code, x, y, width, height, advance, offset\n"
+            "    [65, 0, 0, 2, 4, 3, 0],\n    [66, 2, 0, 2, 4, 3, -1],\n    [200, 1, 1, 1, 1, 1, 1],\n]\n"),
+        std::string::npos)
+        << toml;
+    CFont sheet;
+    ASSERT_TRUE(PngAsSheet(files.at("fonts/fnt_main.png"), sheet));
+    EXPECT_EQ(sheet.sheet_width, 6);
+    EXPECT_EQ(sheet.coverage, TestFont().coverage);
 }
 
 TEST(Pictures, MasksThatNoSettingsRebuildKeepTheRecord)
@@ -177,10 +211,16 @@ TEST(Pictures, MasksThatNoSettingsRebuildKeepTheRecord)
     game.sprites.slots[4].record = bytes;
     // A picture of no pixels, which no PNG can hold.
     game.backgrounds.slots[1] = RResourceSlot{true, "bg_odd", EncodeBackgroundRecord(TBitmap32())};
+    // Coverage beyond the sheet, which a picture of the sheet would lose.
+    CFont longer = TestFont();
+    longer.coverage.push_back(7);
+    game.fonts.slots[0] = RResourceSlot{true, "fnt_odd", EncodeFontRecord(longer)};
     const RProjectFiles files = BuildProjectFiles(game);
     EXPECT_NE(files.at("game.toml").find("name = \"spr_rect\"\nrecord = \"sprites/spr_rect.bin\"\n"),
               std::string::npos);
     EXPECT_NE(files.at("game.toml").find("name = \"bg_odd\"\nrecord = \"backgrounds/bg_odd.bin\"\n"),
+              std::string::npos);
+    EXPECT_NE(files.at("game.toml").find("name = \"fnt_odd\"\nrecord = \"fonts/fnt_odd.bin\"\n"),
               std::string::npos);
     ExpectSameGame(game, ReadFiles(files));
     EXPECT_EQ(BuildProjectFiles(ReadFiles(files)), files);
@@ -215,6 +255,30 @@ TEST(Pictures, PictureAddedByHandBecomesASprite)
     const RProjectFiles again = BuildProjectFiles(game);
     EXPECT_NE(again.at("game.toml").find("[[sprite]]\nname = \"hero\"\n\n"), std::string::npos);
     EXPECT_EQ(again.at("sprites/hero.png"), files.at("sprites/hero.png"));
+}
+
+TEST(Pictures, FontWrittenByHandIsRasterisedFromItsTypeface)
+{
+    const RProjectFiles files = {
+        {"game.toml",
+         "[[font]]\nname = \"fnt_hand\"\ntypeface = \"Arial\"\nsize = 14\nlast = 90\n"
+         "[[room]]\nname = \"rm\"\n"},
+    };
+    const CGameData game = ReadFiles(files);
+    ASSERT_EQ(game.fonts.slots.size(), 1u);
+    CFont font;
+    ASSERT_TRUE(DecodeFontRecord(game.fonts.slots[0].record, font));
+    EXPECT_EQ(font.name, "Arial");
+    EXPECT_EQ(font.size, 14);
+    EXPECT_EQ(font.last, 90);
+    EXPECT_GT(font.glyphs['W'].width, 0);
+    EXPECT_GT(font.glyphs['W'].advance, 0);
+    EXPECT_EQ(font.glyphs['a'], RGlyph{});  // outside 32..90
+    EXPECT_GT(*std::max_element(font.coverage.begin(), font.coverage.end()), 0);
+    // From then on the font is its sheet and glyphs, and stays so.
+    const RProjectFiles written = BuildProjectFiles(game);
+    EXPECT_NE(written.at("game.toml").find("sheet = \"fonts/fnt_hand.png\"\n"), std::string::npos);
+    EXPECT_EQ(BuildProjectFiles(ReadFiles(written)), written);
 }
 
 TEST(Pictures, BadPicturesAndSettingsNameTheFile)
@@ -260,6 +324,23 @@ TEST(Pictures, BadPicturesAndSettingsNameTheFile)
          {},
          "game.toml:4:8: `file` names the picture of a sprite of one frame; 2 frames are `folder`/0.png, "
          "1.png, ..."},
+        {"[[font]]\nname = \"f\"\nsheet = \"fonts/f.png\"\n",
+         {},
+         "fonts/f.png: missing (named at game.toml:3:9)"},
+        {"[[font]]\nname = \"f\"\nsheet = \"fonts/f.png\"\n",
+         {{"fonts/f.png", "GIF89a"}},
+         "fonts/f.png: not a PNG picture (named at game.toml:3:9)"},
+        {"[[font]]\nname = \"f\"\nsheet = \"fonts/f.png\"\nglyphs = [[300, 0, 0, 1, 1, 1, 0]]\n",
+         {{"fonts/f.png", png}},
+         "game.toml:4:11: a glyph's code lies between 0 and 255"},
+        {"[[font]]\nname = \"f\"\nsheet = \"fonts/f.png\"\nglyphs = [[65, 0, 0]]\n",
+         {{"fonts/f.png", png}},
+         "game.toml:4:11: `glyphs` must be a list of [code, x, y, width, height, advance, offset]"},
+        {"[[font]]\nname = \"f\"\nglyphs = [[65, 0, 0, 1, 1, 1, 0]]\n",
+         {},
+         "game.toml:3:10: `glyphs` place characters on a `sheet`; without one the font is rasterised from "
+         "its "
+         "typeface"},
     };
     for (const RCase& c : cases) {
         RProjectFiles files = c.pictures;
