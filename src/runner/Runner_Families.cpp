@@ -16,6 +16,7 @@
 #include "script/Variable_BuiltIn.h"
 #include "world/Function_Event.h"
 #include "world/Function_Instance.h"
+#include "world/Score_Table.h"
 #include "world/Function_Move.h"
 #include "world/Function_Room.h"
 #include "world/Room_Class.h"
@@ -40,6 +41,7 @@ void RegisterAllFunctions()
     RegisterEventFunctions();
     RegisterRoomFunctions();
     RegisterInstanceFunctions();
+    RegisterHighscoreFunctions();
     RegisterMoveFunctions();
     RegisterMoveQueryFunctions();
     RegisterTimeLineFunctions();

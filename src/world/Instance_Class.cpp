@@ -337,7 +337,7 @@ void CInstance::ReadState(CStream& s)
     timeline_running = s.ReadBoolean();
     timeline_loop = s.ReadBoolean();
     creation_code = s.ReadString();
-    variables.ReadFrom(s);
+    if (!variables.ReadFrom(s)) throw EStreamError("bad variable list");
 }
 
 // ---- Run commands --------------------------------------------------------------------------

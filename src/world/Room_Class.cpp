@@ -139,6 +139,139 @@ void CRoom::CopyFrom(const CRoom& r)
     tile_cache = r.tile_cache;
 }
 
+void CRoom::WriteState(CStream& s) const
+{
+    s.WriteInteger(ROOM_STATE_VERSION);
+    s.WriteString(caption);
+    s.WriteInteger(width);
+    s.WriteInteger(height);
+    s.WriteInteger(speed);
+    s.WriteBoolean(persistent);
+    s.WriteInteger(colour);
+    s.WriteBoolean(draw_colour);
+    s.WriteString(creation_code);
+    s.WriteInteger(ROOM_LAYERS);
+    for (const CBack& b : backgrounds) {
+        s.WriteBoolean(b.visible);
+        s.WriteBoolean(b.foreground);
+        s.WriteInteger(b.index);
+        s.WriteReal(b.x);
+        s.WriteReal(b.y);
+        s.WriteBoolean(b.htiled);
+        s.WriteBoolean(b.vtiled);
+        for (double v : {b.xscale, b.yscale, b.hspeed, b.vspeed}) s.WriteReal(v);
+        s.WriteInteger(b.blend);
+        s.WriteReal(b.alpha);
+    }
+    s.WriteBoolean(views_enabled);
+    s.WriteInteger(ROOM_LAYERS);
+    for (const CView& v : views) {
+        s.WriteBoolean(v.visible);
+        for (int32_t f : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport})
+            s.WriteInteger(f);
+        s.WriteReal(v.angle);
+        for (int32_t f : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object}) s.WriteInteger(f);
+    }
+    s.WriteInteger(instances.Count());
+    for (int32_t i = 0; i < instances.Count(); ++i) instances.At(i)->WriteState(s);
+    s.WriteInteger(instances.InactiveCount());
+    for (int32_t i = 0; i < instances.InactiveCount(); ++i) instances.InactiveAt(i)->WriteState(s);
+    s.WriteInteger(int32_t(tiles.size()));
+    for (const RTile& t : tiles) {
+        s.WriteReal(t.x);
+        s.WriteReal(t.y);
+        for (int32_t f : {t.background, t.left, t.top, t.width, t.height}) s.WriteInteger(f);
+        s.WriteReal(t.depth);
+        s.WriteInteger(t.id);
+        s.WriteReal(t.xscale);
+        s.WriteReal(t.yscale);
+        s.WriteInteger(t.blend);
+        s.WriteReal(t.alpha);
+        s.WriteBoolean(t.visible);
+    }
+}
+
+namespace {
+
+// A count read from a damaged record must not make us reserve memory the
+// data could never fill: every element takes at least 4 bytes.
+int32_t ReadCount(CStream& s)
+{
+    const int32_t n = s.ReadInteger();
+    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("bad count");
+    return n;
+}
+
+}  // namespace
+
+bool CRoom::ReadState(CStream& s)
+{
+    CopyFrom(CRoom());
+    if (s.ReadInteger() != ROOM_STATE_VERSION) return false;
+    caption = s.ReadString();
+    width = s.ReadInteger();
+    height = s.ReadInteger();
+    speed = s.ReadInteger();
+    persistent = s.ReadBoolean();
+    colour = s.ReadInteger();
+    draw_colour = s.ReadBoolean();
+    creation_code = s.ReadString();
+    const int32_t layers = ReadCount(s);
+    for (int32_t i = 0; i < layers; ++i) {
+        CBack spare;
+        CBack& b = i < ROOM_LAYERS ? backgrounds[i] : spare;
+        b.visible = s.ReadBoolean();
+        b.foreground = s.ReadBoolean();
+        b.index = s.ReadInteger();
+        b.x = s.ReadReal();
+        b.y = s.ReadReal();
+        b.htiled = s.ReadBoolean();
+        b.vtiled = s.ReadBoolean();
+        for (double* v : {&b.xscale, &b.yscale, &b.hspeed, &b.vspeed}) *v = s.ReadReal();
+        b.blend = s.ReadInteger();
+        b.alpha = s.ReadReal();
+    }
+    views_enabled = s.ReadBoolean();
+    const int32_t view_count = ReadCount(s);
+    for (int32_t i = 0; i < view_count; ++i) {
+        CView spare;
+        CView& v = i < ROOM_LAYERS ? views[i] : spare;
+        v.visible = s.ReadBoolean();
+        for (int32_t* f : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport})
+            *f = s.ReadInteger();
+        v.angle = s.ReadReal();
+        for (int32_t* f : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object}) *f = s.ReadInteger();
+    }
+    for (bool active : {true, false}) {
+        const int32_t count = ReadCount(s);
+        for (int32_t i = 0; i < count; ++i) {
+            auto inst = std::make_unique<CInstance>();
+            inst->ReadState(s);
+            if (active)
+                instances.Append(inst.release());
+            else
+                instances.AppendInactive(inst.release());
+        }
+    }
+    const int32_t tile_count = ReadCount(s);
+    for (int32_t i = 0; i < tile_count; ++i) {
+        RTile t;
+        t.x = s.ReadReal();
+        t.y = s.ReadReal();
+        for (int32_t* f : {&t.background, &t.left, &t.top, &t.width, &t.height}) *f = s.ReadInteger();
+        t.depth = s.ReadReal();
+        t.id = s.ReadInteger();
+        t.xscale = s.ReadReal();
+        t.yscale = s.ReadReal();
+        t.blend = s.ReadInteger();
+        t.alpha = s.ReadReal();
+        t.visible = s.ReadBoolean();
+        tiles.push_back(t);
+    }
+    instances.RebuildDerived();
+    return true;
+}
+
 // ---- The room list ---------------------------------------------------------------------------
 
 int32_t RoomCount()
@@ -364,6 +497,27 @@ void GoToRoom(int32_t room)
 {
     LeaveRoom(false);
     EnterRoom(room, false);
+}
+
+// ---- The room state store ------------------------------------------------------------------
+
+int32_t RoomStateCount()
+{
+    return int32_t(g_RoomStates.size());
+}
+
+const CRoom* RoomState(int32_t index)
+{
+    return index >= 0 && index < RoomStateCount() ? g_RoomStates[size_t(index)].get() : nullptr;
+}
+
+void ReplaceRoomStates(std::vector<std::unique_ptr<CRoom>> states, int32_t current)
+{
+    MakeCurrent(-1, nullptr);
+    g_CarryList.clear();
+    g_RoomStates = std::move(states);
+    const bool held = current >= 0 && current < RoomStateCount();
+    MakeCurrent(current, held ? g_RoomStates[size_t(current)].get() : nullptr);
 }
 
 // ---- Views and backgrounds -------------------------------------------------------------------

@@ -10,7 +10,12 @@
 
 class CStream;
 
-enum : int32_t { ROOM_SECTION_VERSION = 800, ROOM_VERSION = 541, ROOM_ORDER_VERSION = 700 };
+enum : int32_t {
+    ROOM_SECTION_VERSION = 800,
+    ROOM_VERSION = 541,
+    ROOM_ORDER_VERSION = 700,
+    ROOM_STATE_VERSION = 540,
+};
 enum : int32_t { ROOM_LAYERS = 8 };
 
 // A background layer of a room.
@@ -71,6 +76,13 @@ public:
     bool Load(CStream& stream);
     // Every field, every instance (both lists, full state) and every tile.
     void CopyFrom(const CRoom& source);
+
+    // The live state record of saved games (version 540): settings, layers,
+    // views, both instance lists with their full state, and the tiles.
+    void WriteState(CStream& stream) const;
+    // Resets the room first; false on a wrong version. Throws EStreamError on
+    // a short or damaged record.
+    bool ReadState(CStream& stream);
 };
 
 // Installed by the backgrounds: false when the background does not exist.
@@ -117,6 +129,17 @@ void GoToRoom(int32_t room);
 
 void EnterRoom(int32_t room, bool first);
 void LeaveRoom(bool ending);
+
+// ---- The room state store ----------------------------------------------------------------
+
+// One slot per room index; a slot holds the live state of a room that is
+// being played or is persistent and was visited.
+int32_t RoomStateCount();
+const CRoom* RoomState(int32_t index);  // nullptr for an empty slot
+// Replaces the whole store (every earlier state and its instances freed) and
+// plays the state in slot `current`. Only between steps: nothing may still
+// point at the instances of the old rooms.
+void ReplaceRoomStates(std::vector<std::unique_ptr<CRoom>> states, int32_t current);
 
 // Views follow their objects (before drawing).
 void FollowViews();
