@@ -25,6 +25,12 @@ void WindowToRoom(double wx, double wy, double& x, double& y)
     y = ry;
 }
 
+// The window's own events: a window uncovered shows the last frame again.
+void OtherWindowEvent(const RWindowEvent& event)
+{
+    if (event.kind == RWindowEvent::Exposed && DeviceExists()) PresentAgain();
+}
+
 void ToggleFullscreen()
 {
     SetFullscreen(!WindowState().fullscreen);
@@ -65,6 +71,7 @@ bool AttachGameInput()
     AttachInput(devices);
     SetLiveInput(devices);
     SetWindowEventPump(PumpGameWindow);
+    SetOtherWindowEventHandler(OtherWindowEvent);
     SetWindowToRoom(WindowToRoom);
     SetFullscreenToggle(ToggleFullscreen);
     InstallInputEvents();

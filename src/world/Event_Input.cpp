@@ -3,6 +3,7 @@
 #include "common/Game_Settings.h"
 #include "io/Input_Pump.h"
 #include "io/Input_State.h"
+#include "resources/Collision_Main.h"
 #include "script/Code_Instance.h"
 #include "script/Run_State.h"
 #include "world/Event_Main.h"
@@ -12,7 +13,6 @@ namespace {
 
 enum : int32_t { FIRST_EVENT_KEY = 8 };
 
-TPointTest g_pointTest = nullptr;
 void (*g_fullscreenToggle)() = nullptr;
 
 // The mouse in the room at the previous step, for enter and leave.
@@ -32,11 +32,17 @@ void KeyEvents(int32_t type, const bool* state, const bool* also)
     DispatchEvent(type, any ? 1 : 0);
 }
 
+// The mouse is over an instance when the precise point test of collisions says so.
+bool MouseOver(CInstance* inst, double x, double y)
+{
+    return PointCollides(*inst, x, y, true);
+}
+
 // A local mouse event reaches only the listed instances under the cursor.
 void LocalMouseEvent(int32_t number, double x, double y)
 {
     ForEachListedInstance(EV_MOUSE, number, [&](CInstance* inst) {
-        if (InstanceContainsPoint(inst, x, y)) PerformEvent(inst, inst, EV_MOUSE, number);
+        if (MouseOver(inst, x, y)) PerformEvent(inst, inst, EV_MOUSE, number);
     });
 }
 
@@ -44,11 +50,11 @@ void EnterAndLeave(double x, double y)
 {
     const double px = g_havePrevious ? g_previousX : x, py = g_havePrevious ? g_previousY : y;
     ForEachListedInstance(EV_MOUSE, EV_MOUSE_ENTER, [&](CInstance* inst) {
-        if (InstanceContainsPoint(inst, x, y) && !InstanceContainsPoint(inst, px, py))
+        if (MouseOver(inst, x, y) && !MouseOver(inst, px, py))
             PerformEvent(inst, inst, EV_MOUSE, EV_MOUSE_ENTER);
     });
     ForEachListedInstance(EV_MOUSE, EV_MOUSE_LEAVE, [&](CInstance* inst) {
-        if (InstanceContainsPoint(inst, px, py) && !InstanceContainsPoint(inst, x, y))
+        if (MouseOver(inst, px, py) && !MouseOver(inst, x, y))
             PerformEvent(inst, inst, EV_MOUSE, EV_MOUSE_LEAVE);
     });
 }
@@ -135,18 +141,6 @@ void FunctionKeys()
         return;
     }
     g_Input.keyboard_lastkey = 0;
-}
-
-void SetMousePointTest(TPointTest test)
-{
-    g_pointTest = test;
-}
-
-bool InstanceContainsPoint(CInstance* inst, double x, double y)
-{
-    if (g_pointTest) return g_pointTest(inst, x, y);
-    return !inst->deleted && inst->bbox_left <= x && x < inst->bbox_right + 1 && inst->bbox_top <= y &&
-           y < inst->bbox_bottom + 1;
 }
 
 void SetFullscreenToggle(void (*toggle)())
