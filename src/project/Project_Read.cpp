@@ -13,6 +13,7 @@
 
 #include "project/Project_Fields.h"
 #include "project/Project_Font.h"
+#include "project/Project_Path.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Sprite.h"
@@ -307,6 +308,8 @@ class CProjectReader {
                 Backgrounds(top);
             else if (key == "font")
                 Fonts(top);
+            else if (key == "path")
+                Paths(top);
             else
                 BinaryResources(top, kind);
         }
@@ -602,6 +605,29 @@ class CProjectReader {
             const std::string bytes = File(path, in.Has("file") ? in.Get("file") : &in.Table());
             slot.record.assign(bytes.begin(), bytes.end());
             in.Done();
+        }
+    }
+
+    void Paths(CTableIn& top)
+    {
+        const auto tables = top.Tables("path");
+        Stage("paths", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "path " + std::to_string(i));
+            RResourceSlot& slot = m_data.paths.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            for (const char* key : kPathKeys) in.Get(key);
+            RPathText path;
+            std::string why;
+            const toml::node* at;
+            if (!PathFromToml(in.Table(), path, why, at)) in.Fail(at ? at : &in.Table(), why);
+            in.Done();
+            slot.record = EncodePathRecord(path);
         }
     }
 

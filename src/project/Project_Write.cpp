@@ -7,6 +7,7 @@
 
 #include "project/Project_Fields.h"
 #include "project/Project_Font.h"
+#include "project/Project_Path.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
 #include "project/Project_Sprite.h"
@@ -119,6 +120,8 @@ class CProjectWriter {
                 Backgrounds();
             else if (key == "font")
                 Fonts();
+            else if (key == "path")
+                Paths();
             else
                 BinaryResources(BinaryKinds()[k]);
         }
@@ -353,6 +356,26 @@ class CProjectWriter {
             m_toml.Text("name", slots[i].name);
             Duplicate(seen, slots[i].name);
             SlotFile(namer, "file", kind.folder, slots[i].name, ".bin", i, Bytes(slots[i].record));
+        }
+    }
+
+    // Points and settings as fields; a record they cannot give back keeps its bytes.
+    void Paths()
+    {
+        const auto& slots = m_data.paths.slots;
+        Stage("paths", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("path", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RPathText path;
+            if (!DecodePathRecord(slots[i].record, path)) {
+                KeptRecord(namer, "paths", slots[i], i);
+                continue;
+            }
+            for (const auto& [key, value] : PathToml(path)) m_toml.Raw(key, value);
         }
     }
 
