@@ -2,11 +2,13 @@
 
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
+#include "graphics/Function_Display.h"
 #include "io/Function_Input.h"
 #include "io/Input_Pump.h"
 #include "io/Input_Record.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
 #include "runner/Runner_Main.h"
 #include "world/Event_Input.h"
 
@@ -34,6 +36,18 @@ void OtherWindowEvent(const RWindowEvent& event)
 void ToggleFullscreen()
 {
     SetFullscreen(!WindowState().fullscreen);
+}
+
+// F9: "screenshot" + n + ".png" in the working folder, n the first free number from 100.
+void SaveScreenshot()
+{
+    if (!DeviceExists()) return;
+    std::string name;
+    for (int32_t n = 100;; ++n) {
+        name = "screenshot" + std::to_string(n) + ".png";
+        if (!FileExists(name)) break;
+    }
+    SaveScreen(name, 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight());
 }
 
 }  // namespace
@@ -73,7 +87,10 @@ bool AttachGameInput()
     SetWindowEventPump(PumpGameWindow);
     SetOtherWindowEventHandler(OtherWindowEvent);
     SetWindowToRoom(WindowToRoom);
-    SetFullscreenToggle(ToggleFullscreen);
+    RFunctionKeyActions keys;
+    keys.toggle_fullscreen = ToggleFullscreen;
+    keys.save_screenshot = SaveScreenshot;
+    SetFunctionKeyActions(keys);
     InstallInputEvents();
     if (Recording()) {
         RReplayHeader header;

@@ -13,7 +13,7 @@ namespace {
 
 enum : int32_t { FIRST_EVENT_KEY = 8 };
 
-void (*g_fullscreenToggle)() = nullptr;
+RFunctionKeyActions g_keyActions;
 
 // The mouse in the room at the previous step, for enter and leave.
 bool g_havePrevious = false;
@@ -57,6 +57,11 @@ void EnterAndLeave(double x, double y)
         if (MouseOver(inst, px, py) && !MouseOver(inst, x, y))
             PerformEvent(inst, inst, EV_MOUSE, EV_MOUSE_LEAVE);
     });
+}
+
+void EndTheGame()
+{
+    g_RunState.room_change = ROOM_CHANGE_END;
 }
 
 void ClearWhenInactive()
@@ -132,20 +137,31 @@ void MouseEvents()
 
 void FunctionKeys()
 {
-    const int32_t key = g_Input.keyboard_lastkey;
-    if (key == VK_ESCAPE && g_Settings.key_escape) {
-        g_RunState.room_change = ROOM_CHANGE_END;
-    } else if (key == VK_F4 && g_Settings.key_f4 && g_fullscreenToggle) {
-        g_fullscreenToggle();
-    } else {
+    struct RKey {
+        int32_t key;
+        bool allowed;
+        void (*action)();
+    };
+    const RKey keys[] = {
+        {VK_F1, g_Settings.key_f1, g_keyActions.show_information},
+        {VK_ESCAPE, g_Settings.key_escape, EndTheGame},
+        {VK_F4, g_Settings.key_f4, g_keyActions.toggle_fullscreen},
+        {VK_F5, g_Settings.key_f5_f6, g_keyActions.save_game},
+        {VK_F6, g_Settings.key_f5_f6, g_keyActions.load_game},
+        {VK_F9, g_Settings.key_f9, g_keyActions.save_screenshot},
+    };
+    for (const RKey& k : keys) {
+        if (g_Input.keyboard_lastkey != k.key || !k.allowed || !k.action) continue;
+        k.action();
+        if (k.key == VK_F1) IoClear();
+        g_Input.keyboard_lastkey = 0;
         return;
     }
-    g_Input.keyboard_lastkey = 0;
 }
 
-void SetFullscreenToggle(void (*toggle)())
+void SetFunctionKeyActions(const RFunctionKeyActions& actions)
 {
-    g_fullscreenToggle = toggle;
+    g_keyActions = actions;
 }
 
 void InstallInputEvents()

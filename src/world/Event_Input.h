@@ -9,12 +9,22 @@
 void KeyboardEvents();
 void JoystickEvents();
 void MouseEvents();
-// Esc ends the game when the game allows it; F4 switches full screen through
-// the display when one is installed (SetFullscreenToggle).
+// The last key pressed, when the game's settings allow it: F1 shows the game
+// information, Esc ends the game, F4 switches full screen, F5 saves and F6
+// loads the game, F9 saves a screenshot. A key whose action is not installed
+// is an ordinary key.
 void FunctionKeys();
 
-// What F4 does; none: F4 is an ordinary key.
-void SetFullscreenToggle(void (*toggle)());
+// The actions of the function keys other than Esc, installed by the runner
+// from the subsystems that carry them out.
+struct RFunctionKeyActions {
+    void (*show_information)() = nullptr;  // F1; input is cleared after it
+    void (*toggle_fullscreen)() = nullptr;  // F4
+    void (*save_game)() = nullptr;          // F5
+    void (*load_game)() = nullptr;          // F6
+    void (*save_screenshot)() = nullptr;    // F9
+};
+void SetFunctionKeyActions(const RFunctionKeyActions& actions);
 
 // Installs the input steps as loop hooks, the close-button event, the step
 // counter for recordings, and message processing.
