@@ -6,6 +6,7 @@
 #include "common/Support_Stream.h"
 #include "platform/Platform_Dialogs.h"
 #include "project/Project_Room.h"
+#include "resources/Font_List.h"
 #include "resources/Resource_Main.h"
 #include "runner/Runner_Families.h"
 #include "script/Code_Constant.h"
@@ -163,6 +164,8 @@ class CChecker {
         }
         LoadList(g_Sprites, m_data.sprites, "sprite");
         LoadList(g_Backgrounds, m_data.backgrounds, "background");
+        LoadList(g_Paths, m_data.paths, "path");
+        LoadList(g_Fonts, m_data.fonts, "font");
         ObjectsClear();
         for (size_t i = 0; i < m_data.objects.slots.size(); ++i) {
             const RResourceSlot& s = m_data.objects.slots[i];
@@ -252,6 +255,11 @@ class CChecker {
             CompileOrReport(t->condition, false, CodePlaceKey("trigger", {i}), "trigger " + t->name,
                             "condition of trigger " + t->name);
         }
+        // Only for the trigger names in event names; a failure it shows is one already
+        // reported above.
+        PrepareTriggers();
+        g_shown.clear();
+        ResetErrorState();
     }
 
     void Scripts()

@@ -35,6 +35,8 @@ RProjectFiles FaultyProject()
          "argument_count = 2\nargument_kinds = [0, 0]\narguments = [\"MAX +\", \"0\"]\n"  // 23-29
          "[[object.event.action]]\nkind = 0\nexecution = 1\nfunction = \"no_such_action\"\n"
          "argument_count = 0\n"  // 30-34
+         "[[object.event]]\ntype = \"trigger\"\n"
+         "[[object.event.action]]\ncode = \"objects/obj_ball/trigger_0.osc\"\n"
          "[[room]]\nname = \"rm\"\ncreation_code = \"rooms/rm.osc\"\n"
          "[[room.instance]]\nobject = \"obj_ball\"\nid = 100001\n"
          "creation_code = \"rooms/rm/instance_0.osc\"\n"},
@@ -43,6 +45,7 @@ RProjectFiles FaultyProject()
         {"scripts/scr_bad.osc", "var a;\r\na = (1 + ;\r\nreturn a"},
         {"objects/obj_ball/create_0.osc", "speed = scr_ok(2)"},
         {"objects/obj_ball/step_0.osc", "x += 1\ny = = 2\n"},
+        {"objects/obj_ball/trigger_0.osc", "with (other) {"},
         {"rooms/rm.osc", "global.level = 1"},
         {"rooms/rm/instance_0.osc", "if (x {"},
     };
@@ -71,6 +74,8 @@ TEST(Check, EveryFaultIsReportedWithItsFileResourceAndLine)
          "COMPILATION ERROR in argument 0\nError in expression:MAX +\n"},
         {"game.toml", 30, "object obj_ball, Step Event, action 3",
          "Failed to locate action function no_such_action"},
+        {"objects/obj_ball/trigger_0.osc", 1, "object obj_ball, Trigger Event: tr_ok, action 1",
+         "COMPILATION ERROR in code action\n"},
         {"rooms/rm/instance_0.osc", 1, "room rm, instance 100001",
          "COMPILATION ERROR in creation code for instance 100001 in room rm\nError in code at line 1:\n"},
     };
@@ -99,6 +104,7 @@ TEST(Check, GameWithoutFaultsHasNoProblems)
     files["game.toml"].replace(files["game.toml"].find("MAX +"), 5, "MAX+1");
     files["scripts/scr_bad.osc"] = "var a;\r\na = (1 + 2);\r\nreturn a";
     files["objects/obj_ball/step_0.osc"] = "x += 1\ny = 2\n";
+    files["objects/obj_ball/trigger_0.osc"] = "with (other) {}";
     files["rooms/rm/instance_0.osc"] = "if (x) {}";
     files["game.toml"].replace(files["game.toml"].find("no_such_action"), 14, "scr_ok");
     CGameData game;
@@ -138,7 +144,7 @@ TEST(Check, CommandReportsOnStandardOutputAndFailsOnlyWithProblems)
                            ":2: object obj_ball, Step Event, action 1:\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("check: 6 problems\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("check: 7 problems\n"), std::string::npos) << run.out;
     // A game file is checked the same way.
     ASSERT_EQ(Orvana("pack -q " + project.string() + " -o " + (dir / "game").string(), dir).status, 0);
     run = Orvana("check " + (dir / "game").string(), dir);
