@@ -64,6 +64,14 @@ void EndTheGame()
     g_RunState.room_change = ROOM_CHANGE_END;
 }
 
+// A game set to freeze while its window is in the background takes no steps
+// then. (The game information and splash windows, which also hold the game,
+// do not exist in this build.)
+bool FrozenInBackground()
+{
+    return g_Settings.freeze_inactive && !g_Input.window_active;
+}
+
 void ClearWhenInactive()
 {
     if (!g_Input.window_active) IoClear();
@@ -167,6 +175,7 @@ void SetFunctionKeyActions(const RFunctionKeyActions& actions)
 void InstallInputEvents()
 {
     g_havePrevious = false;
+    g_LoopHooks.skip_step = FrozenInBackground;
     g_LoopHooks.function_keys = FunctionKeys;
     g_LoopHooks.window_inactive_input = ClearWhenInactive;
     g_LoopHooks.keyboard_events = KeyboardEvents;

@@ -2,6 +2,7 @@
 
 #include "io/Input_State.h"
 #include "world/Event_Input.h"
+#include "world/Run_Main.h"
 
 namespace {
 
@@ -166,6 +167,32 @@ TEST_F(InputEvents, MouseEventsWithoutShapes)
     ApplyInputMessage(m);
     MouseEvents();
     EXPECT_EQ(Out(), "gleft gmiddle gpress grelease gmidrelease ");
+}
+
+// In the background the input is cleared every step, and a game set to
+// freeze there takes no steps at all.
+TEST_F(InputEvents, InactiveWindow)
+{
+    InstallInputEvents();
+    RInputMessage focus;
+    focus.kind = RInputMessage::Focus;
+    focus.a = 0;
+    Press(65);
+    ApplyInputMessage(focus);
+    EXPECT_FALSE(g_LoopHooks.skip_step());
+    g_Settings.freeze_inactive = true;
+    EXPECT_TRUE(g_LoopHooks.skip_step());
+    g_LoopHooks.window_inactive_input();
+    EXPECT_FALSE(g_Input.key_down[65]);
+    EXPECT_EQ(g_Input.keyboard_lastkey, 0);
+
+    focus.a = 1;
+    ApplyInputMessage(focus);
+    EXPECT_FALSE(g_LoopHooks.skip_step());
+    Press(66);
+    g_LoopHooks.window_inactive_input();
+    EXPECT_TRUE(g_Input.key_down[66]);
+    g_LoopHooks = RLoopHooks();
 }
 
 }  // namespace
