@@ -156,6 +156,13 @@ TEST(Check, CommandReportsOnStandardOutputAndFailsOnlyWithProblems)
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "check: no problems\n");
     EXPECT_EQ(Orvana("check " + (dir / "nothing").string(), dir).status, 2);
+    // A project that does not read is one problem, told as pack tells it.
+    std::ofstream(project / "game.toml", std::ios::trunc) << "[game\n";
+    run = Orvana("check " + project.string(), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, (project / "game.toml:1:6: ").string().size()),
+              (project / "game.toml:1:6: ").string());
+    EXPECT_NE(run.out.find("\ncheck: 1 problem\n"), std::string::npos) << run.out;
     fs::remove_all(dir);
 }
 
