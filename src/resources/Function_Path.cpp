@@ -1,6 +1,10 @@
 #include "resources/Function_Path.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
+
+#include "graphics/Draw_Main.h"
 
 #include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
@@ -188,6 +192,46 @@ void F_PathShift(CInstance*, CInstance*, int, RValue&, RValue* args)
     if (CPath* p = PathArg(args[0])) p->Shift(args[1].real, args[2].real);
 }
 
+// ---- Drawing ----------------------------------------------------------------------------
+
+// A line strip through the positions at every 4 pixels or so of the length. Its
+// own vertex list, so that a primitive the game is building stays as it was.
+void DrawPath(const CPath& path, double x, double y, bool absolute)
+{
+    const double n = std::nearbyint(path.Length() / 4);
+    if (!(n >= 1)) return;
+    const RPathPoint start = path.PositionAt(0);
+    const double dx = absolute ? 0 : x - start.x, dy = absolute ? 0 : y - start.y;
+    // Strips of at most 500 points; each new strip starts at the last point of the one before.
+    constexpr size_t kStrip = 500;
+    std::vector<RVertex> strip;
+    strip.reserve(kStrip);
+    auto flush = [&] {
+        if (strip.size() >= 2)
+            DrawTexturedVertices(-1, EPrimitive::LineStrip, int32_t(strip.size() - 1), strip.data());
+    };
+    for (double i = 0; i <= n; ++i) {
+        const RPathPoint at = path.PositionAt(i / n);
+        strip.push_back({float(at.x + dx), float(at.y + dy), g_DrawState.depth, g_DrawState.device_colour, 0, 0});
+        if (strip.size() == kStrip) {
+            flush();
+            const RVertex last = strip.back();
+            strip.assign(1, last);
+        }
+    }
+    flush();
+}
+
+void F_DrawPath(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    const CPath* p = PathArg(args[0]);
+    if (!p) {
+        ShowError("Trying to drawn non-existing path.", false);
+        return;
+    }
+    DrawPath(*p, args[1].real, args[2].real, Flag(args[3]));
+}
+
 const RFunctionEntry kPathFunctions[] = {
     {"path_start", F_PathStart, 4},
     {"path_end", F_PathEnd, 0},
@@ -224,6 +268,7 @@ const RFunctionEntry kPathFunctions[] = {
     {"path_rotate", F_PathRotate, 2},
     {"path_scale", F_PathScale, 3},
     {"path_shift", F_PathShift, 3},
+    {"draw_path", F_DrawPath, 4},
 };
 
 }  // namespace
