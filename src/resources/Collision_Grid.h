@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 // An inclusive box in room pixels.
@@ -22,11 +21,17 @@ class CCollisionGrid {
     void Query(const RGridBox& box, int32_t from, std::vector<int32_t>& out) const;
 
   private:
-    static uint64_t Key(int64_t cx, int64_t cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
     bool CellRange(const RGridBox& box, int64_t& cx0, int64_t& cy0, int64_t& cx1, int64_t& cy1) const;
 
     int m_shift = 5;
+    int64_t m_x0 = 0, m_y0 = 0;  // the first cell of the grid
+    int64_t m_columns = 0, m_rows = 0;
     std::vector<RGridBox> m_boxes;
-    std::vector<std::pair<uint64_t, int32_t>> m_cells;  // (cell key, index), sorted
-    std::vector<int32_t> m_large;                       // ascending
+    std::vector<int32_t> m_start;  // per cell, row by row: where its indices begin in m_entries
+    struct REntry {
+        int32_t index;
+        RGridBox box;  // kept beside the index: a query then reads one place
+    };
+    std::vector<REntry> m_entries;  // the boxes of each cell, by ascending index
+    std::vector<int32_t> m_large;   // ascending
 };
