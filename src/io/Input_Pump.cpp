@@ -1,5 +1,7 @@
 #include "io/Input_Pump.h"
 
+#include <cstdio>
+
 #include "io/Input_Record.h"
 
 namespace {
@@ -10,6 +12,7 @@ int64_t (*g_steps)() = nullptr;
 int64_t g_pumpCount = 0;
 bool g_joysticks = false;
 std::vector<RInputMessage> g_synthesised;
+bool g_warnedOutOfStep = false;
 
 // A device message: recorded first, so that a recording holds exactly what
 // the game saw, even when applying it ends the game.
@@ -43,6 +46,19 @@ void PollJoysticks()
         m.joystick = now;
         Deliver(m);
     }
+}
+
+// A game that takes its steps differently from the recorded run (changed
+// since, or played without --fast where time matters) gets the input at other
+// steps; saying so once is more use than a run that quietly differs.
+void WarnWhenOutOfStep(const RReplayEntry& e)
+{
+    if (g_warnedOutOfStep || !g_steps || g_steps() == e.step) return;
+    g_warnedOutOfStep = true;
+    std::fprintf(stderr,
+                 "orvana: the replay is out of step with the game: input recorded after step %lld arrives "
+                 "after step %lld\n",
+                 static_cast<long long>(e.step), static_cast<long long>(g_steps()));
 }
 
 int32_t EngineButton(int32_t window_button)
@@ -138,9 +154,12 @@ void ProcessMessages()
     ++g_pumpCount;
     if (g_pump) g_pump(DeliverWindowEvent);
     if (Replaying()) {
-        std::vector<RInputMessage> recorded;
+        std::vector<RReplayEntry> recorded;
         TakeReplayMessages(g_pumpCount, recorded);
-        for (const RInputMessage& m : recorded) Deliver(m);
+        for (const RReplayEntry& e : recorded) {
+            WarnWhenOutOfStep(e);
+            Deliver(e.message);
+        }
     } else if (g_joysticks) {
         PollJoysticks();
     }
@@ -164,6 +183,7 @@ void AttachInput(bool joysticks)
 {
     g_pumpCount = 0;
     g_synthesised.clear();
+    g_warnedOutOfStep = false;
     g_Input = RInputState();
     IoClear();
     ResetKeyMap();

@@ -318,11 +318,11 @@ bool CheckReplayGame(int32_t game_id, const TGameGuid& guid, std::string& error)
     return false;
 }
 
-void TakeReplayMessages(int64_t pump, std::vector<RInputMessage>& out)
+void TakeReplayMessages(int64_t pump, std::vector<RReplayEntry>& out)
 {
     if (!g_replaying) return;
     while (g_replayNext < g_replay.entries.size() && g_replay.entries[g_replayNext].pump <= pump)
-        out.push_back(g_replay.entries[g_replayNext++].message);
+        out.push_back(g_replay.entries[g_replayNext++]);
 }
 
 bool ReplayFinished(int64_t pump)

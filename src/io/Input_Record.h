@@ -70,8 +70,8 @@ bool Replaying();
 const RReplayHeader& ReplayHeader();
 // False with the message when the replay was recorded with another game.
 bool CheckReplayGame(int32_t game_id, const TGameGuid& guid, std::string& error);
-// Appends the messages recorded for this pump.
-void TakeReplayMessages(int64_t pump, std::vector<RInputMessage>& out);
+// Appends the entries recorded for this pump.
+void TakeReplayMessages(int64_t pump, std::vector<RReplayEntry>& out);
 // True once every recorded message has been delivered and the recorded run's
 // last pump has passed.
 bool ReplayFinished(int64_t pump);
