@@ -228,22 +228,24 @@ class CChecker {
     // Constants are evaluated as the runner does, so that later code sees their values.
     void Constants()
     {
-        for (const RConstantText& c : m_data.constants) {
+        for (size_t i = 0; i < m_data.constants.size(); ++i) {
+            const RConstantText& c = m_data.constants[i];
+            const std::string key = CodePlaceKey("constant", {int64_t(i)});
             const std::string name = Trimmed(c.name);
             const std::string resource = "constant " + name;
             if (!IsIdentifier(name)) {
-                Problem("", resource, "Constant name " + name + "  is not valid.");
+                Problem(key, resource, "Constant name " + name + "  is not valid.");
                 continue;
             }
             CCode value(c.value, true);
             ClearErrorFlag();
             if (!value.Compile()) {
-                Problem("", resource, "Value for constant " + name + "  is not valid.\r" + LastErrorText());
+                Problem(key, resource, "Value for constant " + name + "  is not valid.\r" + LastErrorText());
                 ClearErrorFlag();
                 continue;
             }
             DefineConstant(c.name, c.value);
-            Shown("", resource);
+            Shown(key, resource);
         }
     }
 

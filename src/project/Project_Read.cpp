@@ -559,6 +559,7 @@ class CProjectReader {
             RConstantText& constant = m_data.constants.emplace_back();
             in.Fields(constant, ConstantFields());
             CheckName(in, seen, constant.name);
+            Placed(CodePlaceKey("constant", {int64_t(i)}), kGameToml, tables[i]->source().begin.line);
             in.Done();
         }
     }

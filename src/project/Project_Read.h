@@ -51,7 +51,7 @@ struct RCodePlace {
     std::string file;
     uint32_t line = 0;
 };
-// Keyed by CodePlaceKey: "script"/"trigger"/"library" + index, "room" + room index
+// Keyed by CodePlaceKey: "script"/"trigger"/"library"/"constant" + index, "room" + room index
 // (+ instance index), "object" + object, event type, event number, action index,
 // "time_line" + time line, step, action index.
 using RCodePlaces = std::map<std::string, RCodePlace>;

@@ -65,7 +65,8 @@ TEST(Check, EveryFaultIsReportedWithItsFileResourceAndLine)
         const char* resource;
         const char* text_start;
     } expected[] = {
-        {"game", 0, "constant BAD", "Value for constant BAD  is not valid.\nError in expression:MAX *\n"},
+        {"game.toml", 4, "constant BAD",
+         "Value for constant BAD  is not valid.\nError in expression:MAX *\n"},
         {"scripts/scr_bad.osc", 2, "script scr_bad",
          "COMPILATION ERROR in Script: scr_bad\nError in code at line 2:\n"},
         {"objects/obj_ball/step_0.osc", 2, "object obj_ball, Step Event, action 1",
