@@ -192,8 +192,14 @@ RJoystickState ReadJoystick(int32_t index)
     RJoystickState s;
     if (!g_joysticksStarted || index < 0 || index > 1) return s;
     SDL_JoystickUpdate();
-    SDL_Joystick* j = g_joysticks[index];
-    if (!j || !SDL_JoystickGetAttached(j)) return s;
+    SDL_Joystick*& j = g_joysticks[index];
+    // A joystick plugged in (again) while the game runs is taken up at the next read.
+    if (j && !SDL_JoystickGetAttached(j)) {
+        SDL_JoystickClose(j);
+        j = nullptr;
+    }
+    if (!j && index < SDL_NumJoysticks()) j = SDL_JoystickOpen(index);
+    if (!j) return s;
     s.exists = true;
     if (const char* name = SDL_JoystickName(j)) s.name = std::string(name).substr(0, 32);
     s.axes = std::min(SDL_JoystickNumAxes(j), int(JOYSTICK_AXES));

@@ -74,8 +74,9 @@ struct RJoystickState {
     bool operator==(const RJoystickState&) const = default;
 };
 
-// Opens the first two joysticks SDL knows (starting its joystick part once);
-// false when that part cannot start, and then no joystick exists.
+// Starts SDL's joystick part (once) and opens the first two joysticks; false
+// when that part cannot start, and then no joystick exists. Joysticks plugged
+// in later are opened when they are first read.
 bool StartJoysticks();
 void StopJoysticks();
 // The state of joystick 0 or 1 now; a missing one reads as not existing.
