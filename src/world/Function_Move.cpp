@@ -86,6 +86,8 @@ void F_MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args)
         ymin = int32_t(std::nearbyint(self->y - self->bbox_top));
         ymax = int32_t(std::nearbyint(room.height + self->y - self->bbox_bottom));
     }
+    // A room too small for the box has no place to choose from.
+    if (xmax <= xmin || ymax <= ymin) return;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const double x = RandomCoordinate(xmin, xmax, args[0].real);
         const double y = RandomCoordinate(ymin, ymax, args[1].real);
