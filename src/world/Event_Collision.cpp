@@ -207,14 +207,20 @@ void HandleCollision(CInstance* p, CInstance* q)
 
 void CollisionEvents()
 {
+    // The index learns of moved boxes through the sprite lookup installed
+    // above; should another lookup have replaced it, every pair is tested.
+    const uint64_t before = g_BoxComputations;
+    RSpriteShape probe;
+    LookupSpriteShape(-1, probe);
+    const bool boxes_counted = g_BoxComputations != before;
     // Events may rebuild the pairs (objects changed at run time): walk a copy.
     const std::vector<RCollisionPair> pairs = CollisionPairs();
     for (const RCollisionPair& pair : pairs) {
         if (RoomChangePending()) return;
         const int64_t na = CurrentInstances().OwnCount(pair.a), nb = CurrentInstances().OwnCount(pair.b);
         if (na == 0 || nb == 0) continue;
-        const bool done =
-            na * nb <= kDirectPairs ? PairEachWithEach(pair.a, pair.b) : PairThroughIndex(pair.a, pair.b);
+        const bool direct = !boxes_counted || na * nb <= kDirectPairs;
+        const bool done = direct ? PairEachWithEach(pair.a, pair.b) : PairThroughIndex(pair.a, pair.b);
         if (!done) return;
     }
 }
