@@ -1,6 +1,7 @@
 #include <random>
 
 #include "collision_fixture.h"
+#include "resources/Path_Follow.h"
 
 namespace {
 
@@ -68,6 +69,32 @@ TEST_F(CollisionEventsTest, SolidRule)
         EXPECT_EQ(m->bbox_left, int32_t(c.x)) << c.what;
         TearDown();
     }
+}
+
+// A solid collision puts the path position back with the place, and the
+// repeated step along the path is undone when it collides again.
+TEST_F(CollisionEventsTest, SolidRuleOnAPath)
+{
+    auto path = std::make_unique<CPath>();
+    path->SetClosed(false);
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(100, 0, 100);
+    const int32_t index = g_Paths.Add(std::move(path));
+    const int32_t block = AddBlock(4, 4);
+    const int32_t mover = NewObjectWith(block), wall = NewObjectWith(block, true);
+    On(mover, EV_COLLISION, wall, "global.out += 'hit '");
+    BuildEventLists(0);
+    CInstance* m = Add(mover, 0, 0);
+    Add(wall, 6, 0);
+    PathStart(*m, index, 4, PATH_END_STOP, true);
+    m->SetPathPositionPrevious(m->path_position);
+    PathStep(*m);
+    ASSERT_EQ(m->x, 4);
+    CollisionEvents();
+    EXPECT_EQ(Out(), "hit ");
+    EXPECT_EQ(m->x, 0);
+    EXPECT_EQ(m->path_position, 0);
+    g_Paths.Delete(index);
 }
 
 // Testing each pair and testing the pairs the grid leaves give the same
