@@ -348,10 +348,12 @@ void RegisterInputFunctions()
     using S = RInputState;
     RegisterBuiltinVariable("mouse_x", GetMouse<true>, nullptr, false);
     RegisterBuiltinVariable("mouse_y", GetMouse<false>, nullptr, false);
-    RegisterBuiltinVariable("mouse_button", GetField<&S::mouse_button>, SetField<&S::mouse_button, 1, 3>, true);
+    RegisterBuiltinVariable("mouse_button", GetField<&S::mouse_button>, SetField<&S::mouse_button, 1, 3>,
+                            true);
     RegisterBuiltinVariable("mouse_lastbutton", GetField<&S::mouse_lastbutton>,
                             SetField<&S::mouse_lastbutton, 1, 3>, true);
-    RegisterBuiltinVariable("keyboard_key", GetField<&S::keyboard_key>, SetField<&S::keyboard_key, 0, 255>, true);
+    RegisterBuiltinVariable("keyboard_key", GetField<&S::keyboard_key>, SetField<&S::keyboard_key, 0, 255>,
+                            true);
     RegisterBuiltinVariable("keyboard_lastkey", GetField<&S::keyboard_lastkey>,
                             SetField<&S::keyboard_lastkey, 0, 255>, true);
     RegisterBuiltinVariable("keyboard_lastchar", GetLastChar, SetLastChar, true);

@@ -64,10 +64,14 @@ void WarnWhenOutOfStep(const RReplayEntry& e)
 int32_t EngineButton(int32_t window_button)
 {
     switch (window_button) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 2;
-    default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -92,60 +96,62 @@ void TranslateWindowEvent(const RWindowEvent& e, std::vector<RInputMessage>& out
 {
     RInputMessage m;
     switch (e.kind) {
-    case RWindowEvent::KeyDown:
-    case RWindowEvent::KeyUp: {
-        m.kind = e.kind == RWindowEvent::KeyDown ? RInputMessage::KeyDown : RInputMessage::KeyUp;
-        m.a = VirtualKeyOf(e.a, e.b, g_Input.numlock);
-        m.b = SidedVirtualKey(e.a);
-        if (m.a == 0) return;
-        out.push_back(m);
-        if (const uint8_t c = ControlCharOfKey(m.a); c != 0 && m.kind == RInputMessage::KeyDown) {
-            RInputMessage typed;
-            typed.kind = RInputMessage::Char;
-            typed.a = c;
-            out.push_back(typed);
-        }
-        return;
-    }
-    case RWindowEvent::Text:
-        for (char c : TextToCodePage(e.text)) {
-            m.kind = RInputMessage::Char;
-            m.a = uint8_t(c);
+        case RWindowEvent::KeyDown:
+        case RWindowEvent::KeyUp: {
+            m.kind = e.kind == RWindowEvent::KeyDown ? RInputMessage::KeyDown : RInputMessage::KeyUp;
+            m.a = VirtualKeyOf(e.a, e.b, g_Input.numlock);
+            m.b = SidedVirtualKey(e.a);
+            if (m.a == 0) return;
             out.push_back(m);
+            if (const uint8_t c = ControlCharOfKey(m.a); c != 0 && m.kind == RInputMessage::KeyDown) {
+                RInputMessage typed;
+                typed.kind = RInputMessage::Char;
+                typed.a = c;
+                out.push_back(typed);
+            }
+            return;
         }
-        return;
-    case RWindowEvent::MouseMove:
-    case RWindowEvent::MouseDown:
-    case RWindowEvent::MouseUp: {
-        // A click also says where it happened, so the position is brought up to date first.
-        m.kind = RInputMessage::MouseMove;
-        m.a = e.a;
-        m.b = e.b;
-        out.push_back(m);
-        if (e.kind == RWindowEvent::MouseMove) return;
-        RInputMessage click;
-        click.kind = e.kind == RWindowEvent::MouseDown ? RInputMessage::MouseDown : RInputMessage::MouseUp;
-        click.a = EngineButton(e.button);
-        if (click.a != 0) out.push_back(click);
-        return;
-    }
-    case RWindowEvent::MouseWheel:
-        if (e.b == 0) return;
-        m.kind = RInputMessage::Wheel;
-        m.a = e.b > 0 ? 1 : -1;
-        out.push_back(m);
-        return;
-    case RWindowEvent::FocusGained:
-    case RWindowEvent::FocusLost:
-        m.kind = RInputMessage::Focus;
-        m.a = e.kind == RWindowEvent::FocusGained;
-        out.push_back(m);
-        return;
-    case RWindowEvent::Quit:
-        m.kind = RInputMessage::Close;
-        out.push_back(m);
-        return;
-    default: return;
+        case RWindowEvent::Text:
+            for (char c : TextToCodePage(e.text)) {
+                m.kind = RInputMessage::Char;
+                m.a = uint8_t(c);
+                out.push_back(m);
+            }
+            return;
+        case RWindowEvent::MouseMove:
+        case RWindowEvent::MouseDown:
+        case RWindowEvent::MouseUp: {
+            // A click also says where it happened, so the position is brought up to date first.
+            m.kind = RInputMessage::MouseMove;
+            m.a = e.a;
+            m.b = e.b;
+            out.push_back(m);
+            if (e.kind == RWindowEvent::MouseMove) return;
+            RInputMessage click;
+            click.kind =
+                e.kind == RWindowEvent::MouseDown ? RInputMessage::MouseDown : RInputMessage::MouseUp;
+            click.a = EngineButton(e.button);
+            if (click.a != 0) out.push_back(click);
+            return;
+        }
+        case RWindowEvent::MouseWheel:
+            if (e.b == 0) return;
+            m.kind = RInputMessage::Wheel;
+            m.a = e.b > 0 ? 1 : -1;
+            out.push_back(m);
+            return;
+        case RWindowEvent::FocusGained:
+        case RWindowEvent::FocusLost:
+            m.kind = RInputMessage::Focus;
+            m.a = e.kind == RWindowEvent::FocusGained;
+            out.push_back(m);
+            return;
+        case RWindowEvent::Quit:
+            m.kind = RInputMessage::Close;
+            out.push_back(m);
+            return;
+        default:
+            return;
     }
 }
 

@@ -13,10 +13,11 @@ struct RKindName {
     const char* name;
 };
 const RKindName kKindNames[] = {
-    {RInputMessage::KeyDown, "down"},    {RInputMessage::KeyUp, "up"},        {RInputMessage::Char, "char"},
-    {RInputMessage::MouseMove, "move"},  {RInputMessage::MouseDown, "press"}, {RInputMessage::MouseUp, "release"},
-    {RInputMessage::Wheel, "wheel"},     {RInputMessage::Focus, "focus"},     {RInputMessage::Close, "close"},
-    {RInputMessage::Joystick, "joystick"},
+    {RInputMessage::KeyDown, "down"},    {RInputMessage::KeyUp, "up"},
+    {RInputMessage::Char, "char"},       {RInputMessage::MouseMove, "move"},
+    {RInputMessage::MouseDown, "press"}, {RInputMessage::MouseUp, "release"},
+    {RInputMessage::Wheel, "wheel"},     {RInputMessage::Focus, "focus"},
+    {RInputMessage::Close, "close"},     {RInputMessage::Joystick, "joystick"},
 };
 
 const char* KindName(RInputMessage::EKind kind)
@@ -44,7 +45,10 @@ bool ParseGuid(const std::string& hex, TGameGuid& guid)
         unsigned v = 0;
         for (size_t k = 0; k < 2; ++k) {
             const char c = hex[2 * i + k];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
             if (d < 0) return false;
             v = v * 16 + unsigned(d);
         }
@@ -66,27 +70,34 @@ bool ParseMessage(std::istringstream& in, RInputMessage& m)
         }
     if (!known) return false;
     switch (m.kind) {
-    case RInputMessage::KeyDown:
-    case RInputMessage::KeyUp: return bool(in >> m.a >> m.b) && m.a >= 0 && m.a < INPUT_KEYS;
-    case RInputMessage::Char: return bool(in >> m.a) && m.a >= 0 && m.a < 256;
-    case RInputMessage::MouseMove: return bool(in >> m.a >> m.b);
-    case RInputMessage::MouseDown:
-    case RInputMessage::MouseUp: return bool(in >> m.a) && m.a >= 1 && m.a <= MOUSE_BUTTONS;
-    case RInputMessage::Wheel: return bool(in >> m.a) && (m.a == 1 || m.a == -1);
-    case RInputMessage::Focus: return bool(in >> m.a) && (m.a == 0 || m.a == 1);
-    case RInputMessage::Close: return true;
-    case RInputMessage::Joystick: {
-        RJoystickState& j = m.joystick;
-        int exists = 0, pov = 0;
-        if (!(in >> m.a >> exists >> j.axes >> j.buttons >> pov)) return false;
-        for (int32_t& p : j.pos)
-            if (!(in >> p)) return false;
-        if (!(in >> j.button_mask >> j.pov)) return false;
-        std::getline(in >> std::ws, j.name);
-        j.exists = exists != 0;
-        j.has_pov = pov != 0;
-        return (m.a == 0 || m.a == 1) && j.name.size() <= 32;
-    }
+        case RInputMessage::KeyDown:
+        case RInputMessage::KeyUp:
+            return bool(in >> m.a >> m.b) && m.a >= 0 && m.a < INPUT_KEYS;
+        case RInputMessage::Char:
+            return bool(in >> m.a) && m.a >= 0 && m.a < 256;
+        case RInputMessage::MouseMove:
+            return bool(in >> m.a >> m.b);
+        case RInputMessage::MouseDown:
+        case RInputMessage::MouseUp:
+            return bool(in >> m.a) && m.a >= 1 && m.a <= MOUSE_BUTTONS;
+        case RInputMessage::Wheel:
+            return bool(in >> m.a) && (m.a == 1 || m.a == -1);
+        case RInputMessage::Focus:
+            return bool(in >> m.a) && (m.a == 0 || m.a == 1);
+        case RInputMessage::Close:
+            return true;
+        case RInputMessage::Joystick: {
+            RJoystickState& j = m.joystick;
+            int exists = 0, pov = 0;
+            if (!(in >> m.a >> exists >> j.axes >> j.buttons >> pov)) return false;
+            for (int32_t& p : j.pos)
+                if (!(in >> p)) return false;
+            if (!(in >> j.button_mask >> j.pov)) return false;
+            std::getline(in >> std::ws, j.name);
+            j.exists = exists != 0;
+            j.has_pov = pov != 0;
+            return (m.a == 0 || m.a == 1) && j.name.size() <= 32;
+        }
     }
     return false;
 }
@@ -110,8 +121,9 @@ void Write(const std::string& text)
 
 std::string FormatReplayHeader(const RReplayHeader& h)
 {
-    return std::string(kMagic) + " " + std::to_string(h.version) + "\ngame " + std::to_string(h.game_id) + " " +
-           GuidHex(h.guid) + "\nseed " + std::to_string(h.seed) + "\nnumlock " + (h.numlock ? "1" : "0") + "\n";
+    return std::string(kMagic) + " " + std::to_string(h.version) + "\ngame " + std::to_string(h.game_id) +
+           " " + GuidHex(h.guid) + "\nseed " + std::to_string(h.seed) + "\nnumlock " +
+           (h.numlock ? "1" : "0") + "\n";
 }
 
 std::string FormatReplayEntry(const RReplayEntry& e)
@@ -120,27 +132,29 @@ std::string FormatReplayEntry(const RReplayEntry& e)
     std::string line = "at " + std::to_string(e.pump) + " " + std::to_string(e.step) + " " + KindName(m.kind);
     auto add = [&](int64_t v) { line += " " + std::to_string(v); };
     switch (m.kind) {
-    case RInputMessage::KeyDown:
-    case RInputMessage::KeyUp:
-    case RInputMessage::MouseMove:
-        add(m.a);
-        add(m.b);
-        break;
-    case RInputMessage::Close: break;
-    case RInputMessage::Joystick: {
-        const RJoystickState& j = m.joystick;
-        add(m.a);
-        add(j.exists);
-        add(j.axes);
-        add(j.buttons);
-        add(j.has_pov);
-        for (int32_t p : j.pos) add(p);
-        add(j.button_mask);
-        add(j.pov);
-        line += " " + j.name;
-        break;
-    }
-    default: add(m.a);
+        case RInputMessage::KeyDown:
+        case RInputMessage::KeyUp:
+        case RInputMessage::MouseMove:
+            add(m.a);
+            add(m.b);
+            break;
+        case RInputMessage::Close:
+            break;
+        case RInputMessage::Joystick: {
+            const RJoystickState& j = m.joystick;
+            add(m.a);
+            add(j.exists);
+            add(j.axes);
+            add(j.buttons);
+            add(j.has_pov);
+            for (int32_t p : j.pos) add(p);
+            add(j.button_mask);
+            add(j.pov);
+            line += " " + j.name;
+            break;
+        }
+        default:
+            add(m.a);
     }
     return line + "\n";
 }
@@ -162,7 +176,8 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
     // A damaged last line that has no line end is where a cut-short file stops.
     const bool unterminated = !text.empty() && text.back() != '\n';
     auto fail = [&](const std::string& why) {
-        error = unterminated && lines.peek() == EOF ? truncated : "line " + std::to_string(line_number) + ": " + why;
+        error = unterminated && lines.peek() == EOF ? truncated
+                                                    : "line " + std::to_string(line_number) + ": " + why;
         return false;
     };
     while (std::getline(lines, line)) {
@@ -173,57 +188,61 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
         std::string word;
         in >> word;
         switch (expect) {
-        case MAGIC:
-            if (word != kMagic) {
-                error = "not a replay file (it does not begin with \"" + std::string(kMagic) + "\")";
-                return false;
-            }
-            if (!(in >> out.header.version)) return fail("the version number is missing");
-            if (out.header.version != REPLAY_VERSION)
-                return fail("replay format version " + std::to_string(out.header.version) +
-                            " is not supported (this runner reads version " + std::to_string(REPLAY_VERSION) + ")");
-            expect = GAME;
-            break;
-        case GAME: {
-            std::string hex;
-            if (word != "game" || !(in >> out.header.game_id >> hex) || !ParseGuid(hex, out.header.guid))
-                return fail("expected \"game ID GUID\"");
-            expect = SEED;
-            break;
-        }
-        case SEED: {
-            long long seed = -1;
-            if (word != "seed" || !(in >> seed) || seed < 0 || seed > 0xFFFFFFFFll)
-                return fail("expected \"seed N\" with N from 0 to 4294967295");
-            out.header.seed = uint32_t(seed);
-            expect = NUMLOCK;
-            break;
-        }
-        case NUMLOCK: {
-            int on = -1;
-            if (word != "numlock" || !(in >> on) || (on != 0 && on != 1)) return fail("expected \"numlock 0\" or \"numlock 1\"");
-            out.header.numlock = on == 1;
-            expect = ENTRIES;
-            break;
-        }
-        case ENTRIES: {
-            if (word == "end") {
-                if (!(in >> out.end_pump)) return fail("the end line has no pump count");
-                if (!out.entries.empty() && out.end_pump < out.entries.back().pump)
-                    return fail("the end comes before the last message");
-                expect = DONE;
+            case MAGIC:
+                if (word != kMagic) {
+                    error = "not a replay file (it does not begin with \"" + std::string(kMagic) + "\")";
+                    return false;
+                }
+                if (!(in >> out.header.version)) return fail("the version number is missing");
+                if (out.header.version != REPLAY_VERSION)
+                    return fail("replay format version " + std::to_string(out.header.version) +
+                                " is not supported (this runner reads version " +
+                                std::to_string(REPLAY_VERSION) + ")");
+                expect = GAME;
+                break;
+            case GAME: {
+                std::string hex;
+                if (word != "game" || !(in >> out.header.game_id >> hex) || !ParseGuid(hex, out.header.guid))
+                    return fail("expected \"game ID GUID\"");
+                expect = SEED;
                 break;
             }
-            RReplayEntry e;
-            if (word != "at" || !(in >> e.pump >> e.step)) return fail("expected \"at PUMP STEP MESSAGE\" or \"end N\"");
-            if (e.pump < 1 || e.step < 0) return fail("pump and step numbers must be positive");
-            if (!out.entries.empty() && e.pump < out.entries.back().pump)
-                return fail("messages must be in the order of their pumps");
-            if (!ParseMessage(in, e.message)) return fail("damaged message \"" + line + "\"");
-            out.entries.push_back(e);
-            break;
-        }
-        case DONE: return fail("text after the end line");
+            case SEED: {
+                long long seed = -1;
+                if (word != "seed" || !(in >> seed) || seed < 0 || seed > 0xFFFFFFFFll)
+                    return fail("expected \"seed N\" with N from 0 to 4294967295");
+                out.header.seed = uint32_t(seed);
+                expect = NUMLOCK;
+                break;
+            }
+            case NUMLOCK: {
+                int on = -1;
+                if (word != "numlock" || !(in >> on) || (on != 0 && on != 1))
+                    return fail("expected \"numlock 0\" or \"numlock 1\"");
+                out.header.numlock = on == 1;
+                expect = ENTRIES;
+                break;
+            }
+            case ENTRIES: {
+                if (word == "end") {
+                    if (!(in >> out.end_pump)) return fail("the end line has no pump count");
+                    if (!out.entries.empty() && out.end_pump < out.entries.back().pump)
+                        return fail("the end comes before the last message");
+                    expect = DONE;
+                    break;
+                }
+                RReplayEntry e;
+                if (word != "at" || !(in >> e.pump >> e.step))
+                    return fail("expected \"at PUMP STEP MESSAGE\" or \"end N\"");
+                if (e.pump < 1 || e.step < 0) return fail("pump and step numbers must be positive");
+                if (!out.entries.empty() && e.pump < out.entries.back().pump)
+                    return fail("messages must be in the order of their pumps");
+                if (!ParseMessage(in, e.message)) return fail("damaged message \"" + line + "\"");
+                out.entries.push_back(e);
+                break;
+            }
+            case DONE:
+                return fail("text after the end line");
         }
     }
     if (expect != DONE) {
@@ -313,8 +332,9 @@ const RReplayHeader& ReplayHeader()
 bool CheckReplayGame(int32_t game_id, const TGameGuid& guid, std::string& error)
 {
     if (!g_replaying || (g_replay.header.game_id == game_id && g_replay.header.guid == guid)) return true;
-    error = "The replay file was recorded with another game (game id " + std::to_string(g_replay.header.game_id) +
-            "), not with this one (game id " + std::to_string(game_id) + ").";
+    error = "The replay file was recorded with another game (game id " +
+            std::to_string(g_replay.header.game_id) + "), not with this one (game id " +
+            std::to_string(game_id) + ").";
     return false;
 }
 

@@ -154,9 +154,12 @@ void Clear(bool (&flags)[N])
 const bool* Array(EInputArray which, bool keys)
 {
     switch (which) {
-    case INPUT_PRESSED: return keys ? g_Input.key_pressed : g_Input.mouse_pressed;
-    case INPUT_RELEASED: return keys ? g_Input.key_released : g_Input.mouse_released;
-    default: return keys ? g_Input.key_down : g_Input.mouse_down;
+        case INPUT_PRESSED:
+            return keys ? g_Input.key_pressed : g_Input.mouse_pressed;
+        case INPUT_RELEASED:
+            return keys ? g_Input.key_released : g_Input.mouse_released;
+        default:
+            return keys ? g_Input.key_down : g_Input.mouse_down;
     }
 }
 
@@ -165,21 +168,37 @@ const bool* Array(EInputArray which, bool keys)
 void ApplyInputMessage(const RInputMessage& m)
 {
     switch (m.kind) {
-    case RInputMessage::KeyDown: KeyDown(m.a, m.b); break;
-    case RInputMessage::KeyUp: KeyUp(m.a, m.b); break;
-    case RInputMessage::Char: TypeChar(uint8_t(m.a)); break;
-    case RInputMessage::MouseMove:
-        g_Input.window_mouse_x = m.a;
-        g_Input.window_mouse_y = m.b;
-        break;
-    case RInputMessage::MouseDown: MouseDown(m.a); break;
-    case RInputMessage::MouseUp: MouseUp(m.a); break;
-    case RInputMessage::Wheel: Wheel(m.a); break;
-    case RInputMessage::Focus: g_Input.window_active = m.a != 0; break;
-    case RInputMessage::Close: CloseRequest(); break;
-    case RInputMessage::Joystick:
-        if (m.a == 0 || m.a == 1) g_Input.joysticks[m.a] = m.joystick;
-        break;
+        case RInputMessage::KeyDown:
+            KeyDown(m.a, m.b);
+            break;
+        case RInputMessage::KeyUp:
+            KeyUp(m.a, m.b);
+            break;
+        case RInputMessage::Char:
+            TypeChar(uint8_t(m.a));
+            break;
+        case RInputMessage::MouseMove:
+            g_Input.window_mouse_x = m.a;
+            g_Input.window_mouse_y = m.b;
+            break;
+        case RInputMessage::MouseDown:
+            MouseDown(m.a);
+            break;
+        case RInputMessage::MouseUp:
+            MouseUp(m.a);
+            break;
+        case RInputMessage::Wheel:
+            Wheel(m.a);
+            break;
+        case RInputMessage::Focus:
+            g_Input.window_active = m.a != 0;
+            break;
+        case RInputMessage::Close:
+            CloseRequest();
+            break;
+        case RInputMessage::Joystick:
+            if (m.a == 0 || m.a == 1) g_Input.joysticks[m.a] = m.joystick;
+            break;
     }
 }
 

@@ -34,10 +34,9 @@ enum : int32_t {
 
 // The virtual-key code of a key given by its SDL scancode and key code, as a
 // window's key message names it. Letters follow the keyboard layout (the key
-// code), every other key its place on the keyboard (the scancode): both shift keys are VK_SHIFT, both control keys
-// VK_CONTROL, both alt keys VK_MENU. The keypad digits and point give
-// VK_NUMPAD0..9 and VK_DECIMAL with Num Lock on and the navigation keys with
-// it off. 0 for a key that has no code.
+// code), every other key its place on the keyboard (the scancode): both shift keys are VK_SHIFT, both control
+// keys VK_CONTROL, both alt keys VK_MENU. The keypad digits and point give VK_NUMPAD0..9 and VK_DECIMAL with
+// Num Lock on and the navigation keys with it off. 0 for a key that has no code.
 int32_t VirtualKeyOf(int32_t scancode, int32_t keycode, bool numlock);
 
 // The left- or right-hand code of a modifier key (VK_LSHIFT .. VK_RMENU), 0
@@ -63,13 +62,13 @@ enum : int32_t { JOYSTICK_AXES = 6, JOYSTICK_CENTRED = 65535 };
 // One joystick as the game reads it.
 struct RJoystickState {
     bool exists = false;
-    std::string name;       // product name, at most 32 characters
-    int32_t axes = 0;       // number of axes
-    int32_t buttons = 0;    // number of buttons
+    std::string name;     // product name, at most 32 characters
+    int32_t axes = 0;     // number of axes
+    int32_t buttons = 0;  // number of buttons
     bool has_pov = false;
     int32_t pos[JOYSTICK_AXES] = {32767, 32767, 32767, 32767, 32767, 32767};  // x y z r u v, 0..65535
-    uint32_t button_mask = 0;          // bit b: button b + 1 held
-    int32_t pov = JOYSTICK_CENTRED;    // hundredths of a degree clockwise from up, or centred
+    uint32_t button_mask = 0;                                                 // bit b: button b + 1 held
+    int32_t pov = JOYSTICK_CENTRED;  // hundredths of a degree clockwise from up, or centred
 
     bool operator==(const RJoystickState&) const = default;
 };

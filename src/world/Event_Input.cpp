@@ -103,7 +103,7 @@ void JoystickEvents()
     for (int32_t j = 0; j < 2; ++j) {
         const RJoystickState& s = g_Input.joysticks[j];
         if (!s.exists) continue;
-        const bool directions[4] = {s.pos[0] < 20000, s.pos[0] > 44000, s.pos[1] < 20000, s.pos[1] > 44000};
+        const bool directions[4] = {s.pos[0]<20000, s.pos[0]> 44000, s.pos[1]<20000, s.pos[1]> 44000};
         for (int32_t d = 0; d < 4; ++d)
             if (directions[d]) DispatchEvent(EV_MOUSE, first[j] + d);
         for (int32_t b = 0; b < 8; ++b)

@@ -18,7 +18,7 @@ void FunctionKeys();
 // The actions of the function keys other than Esc, installed by the runner
 // from the subsystems that carry them out.
 struct RFunctionKeyActions {
-    void (*show_information)() = nullptr;  // F1; input is cleared after it
+    void (*show_information)() = nullptr;   // F1; input is cleared after it
     void (*toggle_fullscreen)() = nullptr;  // F4
     void (*save_game)() = nullptr;          // F5
     void (*load_game)() = nullptr;          // F6

@@ -1,9 +1,10 @@
+#include "io/Function_Input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "io/Function_Input.h"
 #include "io/Input_Pump.h"
 #include "io/Input_Record.h"
 #include "io/Input_State.h"
@@ -40,7 +41,10 @@ class InputFunctions : public ::testing::Test {
         BuiltinEntry(id).handler(nullptr, nullptr, int(BuiltinEntry(id).argc), result, args.data());
         return result;
     }
-    static double Real(const char* name, std::vector<double> args = {}) { return Call(name, std::move(args)).real; }
+    static double Real(const char* name, std::vector<double> args = {})
+    {
+        return Call(name, std::move(args)).real;
+    }
 
     static RValue Get(const char* variable)
     {
@@ -162,7 +166,7 @@ TEST_F(InputFunctions, Joysticks)
     g_Input.joysticks[1].has_pov = true;
     g_Input.joysticks[1].pov = 9000;
     EXPECT_EQ(Call("joystick_name", {-7}).str.view(), "First");
-    EXPECT_EQ(Real("joystick_direction", {1}), 97);  // down-left: vk_numpad1
+    EXPECT_EQ(Real("joystick_direction", {1}), 97);   // down-left: vk_numpad1
     EXPECT_EQ(Real("joystick_direction", {2}), 101);  // centred
     EXPECT_EQ(Real("joystick_xpos", {1}), -1);
     EXPECT_EQ(Real("joystick_ypos", {1}), 65535 / 32767.0 - 1);

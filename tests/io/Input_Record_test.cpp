@@ -1,3 +1,5 @@
+#include "io/Input_Record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "io/Input_Pump.h"
-#include "io/Input_Record.h"
 
 namespace {
 
@@ -104,14 +105,17 @@ TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
     const RCase cases[] = {
         {"", "the file is empty"},
         {"PK\x03\x04 something else", "not a replay file (it does not begin with \"orvana-replay\")"},
-        {"orvana-replay 2\n", "line 1: replay format version 2 is not supported (this runner reads version 1)"},
+        {"orvana-replay 2\n",
+         "line 1: replay format version 2 is not supported (this runner reads version 1)"},
         {good.substr(0, good.size() - 6), "the file is truncated (it stops before its end line)"},
-        {good.substr(0, good.size() - 30), "the file is truncated (it stops before its end line)"},  // inside a line
+        {good.substr(0, good.size() - 30),
+         "the file is truncated (it stops before its end line)"},  // inside a line
         {good.substr(0, 40) + "\n", "line 2: expected \"game ID GUID\""},
         {head + "at 2 1 down 300 0\nend 2\n", "line 5: damaged message \"at 2 1 down 300 0\""},
         {head + "at 2 1 press 4\nend 2\n", "line 5: damaged message \"at 2 1 press 4\""},
         {head + "at 2 1 jump 1\nend 2\n", "line 5: damaged message \"at 2 1 jump 1\""},
-        {head + "at 3 1 close\nat 2 1 close\nend 3\n", "line 6: messages must be in the order of their pumps"},
+        {head + "at 3 1 close\nat 2 1 close\nend 3\n",
+         "line 6: messages must be in the order of their pumps"},
         {head + "at 0 0 close\nend 3\n", "line 5: pump and step numbers must be positive"},
         {head + "end 2\nat 3 1 close\n", "line 6: text after the end line"},
         {head + "at 5 1 close\nend 2\n", "line 6: the end comes before the last message"},
@@ -132,7 +136,9 @@ TEST(InputRecord, ReplayFromAnotherGameIsRefused)
     std::string error;
     EXPECT_TRUE(CheckReplayGame(header.game_id, header.guid, error));
     EXPECT_FALSE(CheckReplayGame(12, header.guid, error));
-    EXPECT_EQ(error, "The replay file was recorded with another game (game id 4711), not with this one (game id 12).");
+    EXPECT_EQ(
+        error,
+        "The replay file was recorded with another game (game id 4711), not with this one (game id 12).");
     TGameGuid other = header.guid;
     other[3] ^= 1;
     EXPECT_FALSE(CheckReplayGame(header.game_id, other, error));
@@ -181,7 +187,8 @@ TEST(InputRecord, RecordThenReplay)
         cut << FormatReplayHeader(r.header) << FormatReplayEntry(r.entries[0]);
     }
     EXPECT_FALSE(ReadReplayFile(path.string(), back, error));
-    EXPECT_EQ(error, "replay file '" + path.string() + "': the file is truncated (it stops before its end line)");
+    EXPECT_EQ(error,
+              "replay file '" + path.string() + "': the file is truncated (it stops before its end line)");
     std::filesystem::remove(path);
     EXPECT_FALSE(ReadReplayFile(path.string(), back, error));
     EXPECT_EQ(error, "cannot read replay file '" + path.string() + "'");

@@ -1,3 +1,5 @@
+#include "io/Input_State.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "common/Game_Settings.h"
 #include "io/Input_Pump.h"
-#include "io/Input_State.h"
 
 namespace {
 

@@ -36,13 +36,15 @@ int Shell(const std::string& command, std::string& out)
 // the first one again, message for message.
 TEST(ReplayRun, RecordingOfAReplayPlaysTheSame)
 {
-    const fs::path game_dir = fs::path(ORVANA_TEST_DATA).parent_path().parent_path() / "games" / "input_replay";
+    const fs::path game_dir =
+        fs::path(ORVANA_TEST_DATA).parent_path().parent_path() / "games" / "input_replay";
     const fs::path work = fs::temp_directory_path() / "orvana_io_replay_run";
     fs::remove_all(work);
     fs::create_directories(work);
     const std::string orvana = ORVANA_BINARY;
     std::string out;
-    ASSERT_EQ(Shell(orvana + " pack '" + game_dir.string() + "' -o '" + (work / "game").string() + "' -q", out), 0);
+    ASSERT_EQ(
+        Shell(orvana + " pack '" + game_dir.string() + "' -o '" + (work / "game").string() + "' -q", out), 0);
 
     const std::string run = orvana + " run --headless --fast --log --steps 20 ";
     std::string first, second;

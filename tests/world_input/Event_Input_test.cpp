@@ -1,8 +1,8 @@
-#include "world/world_fixture.h"
+#include "world/Event_Input.h"
 
 #include "io/Input_State.h"
-#include "world/Event_Input.h"
 #include "world/Run_Main.h"
+#include "world/world_fixture.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST_F(InputEvents, JoystickEvents)
     const struct {
         int32_t number;
         const char* name;
-    } events[] = {{16, "1left"}, {17, "1right"}, {18, "1up"},  {19, "1down"}, {21, "1b1"},
-                  {28, "1b8"},   {31, "2left"},  {34, "2down"}, {36, "2b1"}, {43, "2b8"}};
+    } events[] = {{16, "1left"}, {17, "1right"}, {18, "1up"},   {19, "1down"}, {21, "1b1"},
+                  {28, "1b8"},   {31, "2left"},  {34, "2down"}, {36, "2b1"},   {43, "2b8"}};
     for (const auto& e : events) On(o, EV_MOUSE, e.number, Say(std::string(e.name) + " "));
     BuildEventLists(0);
     CreateInstance(o, 0, 0);
@@ -139,9 +139,9 @@ TEST_F(InputEvents, MouseEventsWithoutShapes)
     const struct {
         int32_t number;
         const char* name;
-    } events[] = {{0, "left"},         {3, "none"},          {4, "press"},       {12, "gpress"},
-                  {13, "grelease"},    {50, "gleft"},        {52, "gmiddle"},    {53, "gleftpress"},
-                  {58, "gmidrelease"}, {60, "wheelup"},      {61, "wheeldown"}};
+    } events[] = {{0, "left"},         {3, "none"},     {4, "press"},     {12, "gpress"},
+                  {13, "grelease"},    {50, "gleft"},   {52, "gmiddle"},  {53, "gleftpress"},
+                  {58, "gmidrelease"}, {60, "wheelup"}, {61, "wheeldown"}};
     for (const auto& e : events) On(o, EV_MOUSE, e.number, Say(std::string(e.name) + " "));
     BuildEventLists(0);
     CreateInstance(o, 5, 5);
