@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/Input_Record.h"
+#include "script/Run_State.h"
 
 namespace {
 
@@ -30,8 +31,12 @@ void DeliverWindowEvent(const RWindowEvent& e)
         if (g_otherEvents) g_otherEvents(e);
         return;
     }
-    // A replay feeds its own input; the real devices are not heard.
-    if (Replaying()) return;
+    // A replay feeds its own input; the real devices are not heard. Closing
+    // the window still ends the run, as the one way to stop watching.
+    if (Replaying()) {
+        if (e.kind == RWindowEvent::Quit) g_RunState.room_change = ROOM_CHANGE_END;
+        return;
+    }
     for (const RInputMessage& m : messages) Deliver(m);
 }
 

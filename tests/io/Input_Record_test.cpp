@@ -1,4 +1,5 @@
 #include "io/Input_Record.h"
+#include "script/Run_State.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,32 @@ TEST(InputRecord, RecordedWindowEventsReplayTheSame)
         EXPECT_EQ(snapshot(), live[i]) << "round " << i + 1;
         InputStepEnd();
     }
+    StopReplay();
+}
+
+// During a replay the window's keys are not heard; its close button ends the run.
+TEST(InputRecord, ReplayIgnoresTheDevicesButNotTheCloseButton)
+{
+    RReplay empty;
+    empty.end_pump = 5;
+    StartReplay(empty);
+    AttachInput(false);
+    g_RunState.room_change = ROOM_CHANGE_NONE;
+    SetWindowEventPump([](const std::function<void(const RWindowEvent&)>& handler) {
+        RWindowEvent e;
+        e.kind = RWindowEvent::KeyDown;
+        e.a = 4;  // A
+        handler(e);
+        e.kind = RWindowEvent::Quit;
+        handler(e);
+        return 2;
+    });
+    ProcessMessages();
+    SetWindowEventPump(nullptr);
+    EXPECT_FALSE(g_Input.key_down[65]);
+    EXPECT_FALSE(g_Input.physical[65]);
+    EXPECT_EQ(g_RunState.room_change, ROOM_CHANGE_END);
+    g_RunState.room_change = ROOM_CHANGE_NONE;
     StopReplay();
 }
 
