@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,12 @@ FT_Library Library()
 
 bool FontconfigReady()
 {
-    static bool ready = FcInit() == FcTrue;
+    // Released at exit so that leak checkers see fontconfig's caches freed.
+    static bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     return ready;
 }
 
