@@ -1,6 +1,7 @@
 #include "runner/Runner_Families.h"
 
 #include "graphics/Draw_Main.h"
+#include "graphics/Function_Display.h"
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
@@ -19,6 +20,8 @@
 #include "world/Score_Table.h"
 #include "world/Function_Move.h"
 #include "world/Function_Room.h"
+#include "world/Function_Tile.h"
+#include "world/Room_Draw.h"
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
@@ -40,6 +43,9 @@ void RegisterAllFunctions()
     RegisterInputFunctions();  // after the world's variables: it owns the input ones
     RegisterEventFunctions();
     RegisterRoomFunctions();
+    RegisterDisplayFunctions();
+    RegisterRoomDrawFunctions();
+    RegisterTileFunctions();
     RegisterInstanceFunctions();
     RegisterHighscoreFunctions();
     RegisterMoveFunctions();

@@ -6,6 +6,10 @@
 #include <functional>
 
 #include "common/Game_Settings.h"
+#include "graphics/Display_Device.h"
+#include "graphics/Display_Load.h"
+#include "graphics/Display_Start.h"
+#include "graphics/Function_Display.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
@@ -17,6 +21,7 @@
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "resources/Font_List.h"
+#include "resources/Draw_Resource.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
@@ -26,7 +31,9 @@
 #include "world/Event_Collision.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
+#include "world/Function_Tile.h"
 #include "world/Room_Class.h"
+#include "world/Room_Draw.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
@@ -81,6 +88,7 @@ bool FillWorldTables()
         if (!LoadRoomSlot(static_cast<int32_t>(i), rooms[i].exists, rooms[i].name, rooms[i].record)) return false;
     SetRoomOrder(g_gameData.room_order);
     g_LastInstanceId = g_gameData.last_instance_id;
+    g_LastTileId = g_gameData.last_tile_id;
     InstallResourceNames();
     return true;
 }
@@ -123,6 +131,46 @@ bool FillResourceTables()
             return false;
     }
     return FillWorldTables();
+}
+
+// --screenshot: each frame is kept once the step it was asked for has been
+// taken; a frame not presented (a room change was pending) is followed by
+// the next one presented.
+std::vector<bool> g_shotTaken;
+
+void TakeScreenshots(int64_t)
+{
+    const auto& shots = g_RunOptions.screenshots;
+    g_shotTaken.resize(shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (g_shotTaken[i] || shots[i].first > g_LoopState.steps_taken) continue;
+        g_shotTaken[i] = true;
+        if (!SaveScreen(shots[i].second, 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight()))
+            std::fprintf(stderr, "orvana: cannot save the screenshot '%s'\n", shots[i].second.c_str());
+    }
+}
+
+void ReportScreenshotsNotTaken()
+{
+    const auto& shots = g_RunOptions.screenshots;
+    g_shotTaken.resize(shots.size());
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (!g_shotTaken[i])
+            std::fprintf(stderr, "orvana: no screenshot '%s': the game ended before step %lld was shown\n",
+                         shots[i].second.c_str(), static_cast<long long>(shots[i].first));
+}
+
+// The window and the device, the textures of every sprite and background,
+// and the room drawing in the loop. A texture that cannot be made now is
+// tried again when it is first drawn.
+bool PrepareGraphics()
+{
+    if (!StartDisplay(g_RunOptions.headless)) return false;
+    EnsureAllResourceTextures();
+    InstallRoomDrawing();
+    g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
+    SetPresentHook(g_RunOptions.screenshots.empty() ? nullptr : TakeScreenshots);
+    return true;
 }
 
 bool CompileObjectActions()
@@ -168,7 +216,7 @@ const RPrepareStage kPrepareStages[] = {
     {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
     // The display and device start-up shows its own messages; the sound engine
     // has to be stopped before the program gives up.
-    {90, "Preparing graphics", nullptr, nullptr, nullptr},
+    {90, "Preparing graphics", PrepareGraphics, nullptr, nullptr},
     // Installs the game window's keyboard and mouse handlers.
     {-1, nullptr, AttachGameInput, nullptr, nullptr},
 };
@@ -181,7 +229,7 @@ struct RFinishStep {
 
 const RFinishStep kFinishSteps[] = {
     {FinishGameInput},
-    {nullptr},  // release the 3D device and its object
+    {StopDisplay},  // release the 3D device and its object
     {nullptr},  // stop the sound engine and free its players
     {RemoveAllDataFiles},
 };
@@ -193,6 +241,7 @@ void RunTheGame()
     g_LoopState.library_init_code = g_gameData.library_init_code;
     InstallInstanceWorld();
     RunGame();
+    ReportScreenshotsNotTaken();
 }
 
 void ShowAll(const std::vector<std::string>& messages)
@@ -256,6 +305,18 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     // repeats from the first random number on.
     if (options.seed) UseFixedRandomSeed(*options.seed);
 
+    // A window shows the progress once the settings are read; head-less runs
+    // keep the terminal line.
+    if (!options.headless) {
+        SetProgressSink([](int percent, const std::string& text) {
+            ShowLoadWindow(g_gameData.settings, g_gameData.debug_mode, false);
+            SetLoadProgress(percent, text);
+        });
+        SetProgressClose([] {
+            CloseLoadWindow();
+            SetProgressSink({});
+        });
+    }
     MakeTempDir(FolderOf(options.game_path));
     bool ok = LoadAndRun(load);
     if (ok) Finish();

@@ -7,6 +7,7 @@
 namespace {
 
 TProgressSink g_sink;
+std::function<void()> g_close;
 bool g_lineShown = false;
 constexpr int kBarWidth = 30;
 
@@ -48,10 +49,16 @@ void SetProgress(int percent, const std::string& text)
 
 void CloseProgress()
 {
+    if (g_close) g_close();
     if (g_sink || !g_lineShown) return;
     std::fprintf(stderr, "\r\033[K");
     std::fflush(stderr);
     g_lineShown = false;
+}
+
+void SetProgressClose(std::function<void()> close)
+{
+    g_close = std::move(close);
 }
 
 void SetProgressSink(TProgressSink sink)

@@ -18,5 +18,8 @@ void CloseProgress();
 using TProgressSink = std::function<void(int percent, const std::string& text)>;
 void SetProgressSink(TProgressSink sink);
 
+// Also run by CloseProgress, whatever the sink: the loading window closes.
+void SetProgressClose(std::function<void()> close);
+
 // The one-line bar as drawn on the terminal, without the carriage return.
 std::string ProgressLine(int percent, const std::string& text);

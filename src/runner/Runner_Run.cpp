@@ -33,12 +33,10 @@ const char kRunHelp[] =
     "                      and the game's identity to FILE (see docs/replay-format.md)\n"
     "  --replay FILE       take the input from a recording instead of the devices; with\n"
     "                      --fast the run repeats the recorded one exactly\n"
-    "  --help              show this text\n"
-    "\n"
-    "not available yet: --screenshot STEP:FILE.png\n";
-
-// Options that name a subsystem this build does not have yet.
-const char* const kNotYetOptions[] = {"--screenshot"};
+    "  --screenshot STEP:FILE.png\n"
+    "                      save the frame shown after step STEP (1 is the first step) as a\n"
+    "                      picture; may be given several times\n"
+    "  --help              show this text\n";
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -119,12 +117,16 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
                 return false;
             }
             (word == "--record" ? options.record_path : options.replay_path) = value;
+        } else if (word == "--screenshot") {
+            if (!takeValue("STEP:FILE")) return false;
+            const size_t colon = value.find(':');
+            if (colon == std::string::npos || colon + 1 >= value.size() ||
+                !ParseInteger(value.substr(0, colon), 1, INT64_MAX, number)) {
+                error = "--screenshot needs STEP:FILE with a step of 1 or more, not '" + value + "'";
+                return false;
+            }
+            options.screenshots.emplace_back(number, value.substr(colon + 1));
         } else {
-            for (const char* later : kNotYetOptions)
-                if (word == later) {
-                    error = word + " is not available yet in this build";
-                    return false;
-                }
             error = "unknown option '" + args[i] + "' (see `orvana run --help`)";
             return false;
         }

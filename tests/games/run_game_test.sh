@@ -3,9 +3,14 @@
 #   orvana run --headless --fast --log --seed 1 --steps N GAME
 # (N from DIR/steps, default 10) and compares standard output with DIR/expected.txt.
 # A DIR/input.replay is played as the game's input (--replay).
+# Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
+# saves that frame (--screenshot) and COMPARE (image_compare) checks it against the
+# stored picture; on a mismatch the frame and a picture of the differences are kept
+# in games-diff/NAME/ under the current folder.
 set -u
 orvana=$(realpath "$1")
 dir=$(realpath "$2")
+compare=${3:+$(realpath "$3")}
 steps=10
 [ -f "$dir/steps" ] && steps=$(tr -d '[:space:]' <"$dir/steps")
 replay=()
@@ -16,8 +21,14 @@ trap 'rm -rf "$work"' EXIT
 if ! "$orvana" pack "$dir" -o "$work/game" -q; then
   echo "pack failed"; exit 1
 fi
-(cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "$work/game") \
-  >"$work/out" 2>"$work/err"
+shots=()
+for golden in "$dir"/screens/*.png; do
+  [ -e "$golden" ] || continue
+  step=$(basename "$golden" .png)
+  shots+=(--screenshot "$step:$work/shot-$step.png")
+done
+(cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${shots[@]}" \
+  "$work/game") >"$work/out" 2>"$work/err"
 status=$?
 if ! diff -u "$dir/expected.txt" <(tr -d '\r' <"$work/out"); then
   echo "standard output differs from expected.txt (- expected, + actual)"; exit 1
@@ -25,4 +36,23 @@ fi
 if [ "$status" -ne 0 ]; then
   echo "run exited $status"; cat "$work/err"; exit 1
 fi
-exit 0
+failed=0
+keep="$PWD/games-diff/$(basename "$dir")"
+for golden in "$dir"/screens/*.png; do
+  [ -e "$golden" ] || continue
+  step=$(basename "$golden" .png)
+  shot="$work/shot-$step.png"
+  if [ ! -f "$shot" ]; then
+    echo "no frame was saved after step $step"; cat "$work/err"; failed=1; continue
+  fi
+  if [ -z "$compare" ]; then
+    echo "no picture comparer given"; exit 1
+  fi
+  mkdir -p "$keep"
+  if ! "$compare" "$golden" "$shot" "$keep/$step.diff.png"; then
+    cp "$shot" "$keep/$step.png"
+    echo "the frame after step $step differs from screens/$step.png; it is kept as $keep/$step.png"
+    failed=1
+  fi
+done
+exit "$failed"

@@ -14,7 +14,10 @@ TEST(ShellPrepare, EveryStageReportsItsProgressInOrderEvenWhenSkipped)
     std::vector<std::pair<int, std::string>> seen;
     SetProgressSink([&](int percent, const std::string& text) { seen.emplace_back(percent, text); });
     GameData() = CGameData{};
+    // The graphics stage opens a window: off screen, since tests have no display.
+    g_RunOptions.headless = true;
     ASSERT_TRUE(Prepare());
+    Finish();
     SetProgressSink({});
 
     const std::vector<std::pair<int, std::string>> expected = {

@@ -284,7 +284,9 @@ TEST_F(ShellRunTest, OptionProblemsGiveOneLineAndANonZeroExit)
         {{"run", "--record=", g}, "option --record needs a file name"},
         {{"run", "--record", (root / "no" / "such" / "in.rec").string(), g}, "cannot write the recording to"},
         {{"run", "--replay", "in.rec", g}, "cannot read replay file 'in.rec'"},
-        {{"run", "--screenshot", "5:shot.png", g}, "--screenshot is not available yet"},
+        {{"run", "--screenshot", "five:shot.png", g}, "--screenshot needs STEP:FILE"},
+        {{"run", "--screenshot", "0:shot.png", g}, "not '0:shot.png'"},
+        {{"run", "--screenshot", "5:", g}, "not '5:'"},
         {{"run", (root / "nothing.exe").string()}, "does not exist"},
         {{"run", (root / "games").string()}, "is a folder, not a game file"},
     };
