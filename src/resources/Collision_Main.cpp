@@ -13,10 +13,11 @@ int32_t Round(double v)
     return int32_t(std::nearbyint(v));
 }
 
-// Rounds a coordinate, keeping far-away values far away instead of wrapping.
+// Rounds a coordinate, keeping far-away values far away instead of wrapping
+// (and a coordinate that is not a number at 0).
 int32_t RoundClamped(double v)
 {
-    return Round(std::clamp(v, -2.0e9, 2.0e9));
+    return std::isnan(v) ? 0 : Round(std::clamp(v, -2.0e9, 2.0e9));
 }
 
 // The rectangle (rounded) and the box intersected; false when they miss.

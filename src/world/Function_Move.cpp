@@ -1,5 +1,6 @@
 #include "world/Function_Move.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -66,6 +67,12 @@ void F_MoveSnap(CInstance* self, CInstance*, int, RValue&, RValue* args)
     self->SetPosition(x, y);
 }
 
+// Rounded; kept within reach of a room (and 0 when not a number).
+int32_t ToCoordinate(double v)
+{
+    return std::isnan(v) ? 0 : int32_t(std::nearbyint(std::clamp(v, -1e9, 1e9)));
+}
+
 // A random coordinate in [low, high), snapped down to the grid when snap >= 1.
 double RandomCoordinate(int32_t low, int32_t high, double snap)
 {
@@ -81,10 +88,10 @@ void F_MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args)
     int32_t xmin = 0, xmax = room.width, ymin = 0, ymax = room.height;
     // With a shape, only places that keep the whole box inside the room.
     if (g_Sprites.Exists(self->sprite_index) || g_Sprites.Exists(self->mask_index)) {
-        xmin = int32_t(std::nearbyint(self->x - self->bbox_left));
-        xmax = int32_t(std::nearbyint(room.width + self->x - self->bbox_right));
-        ymin = int32_t(std::nearbyint(self->y - self->bbox_top));
-        ymax = int32_t(std::nearbyint(room.height + self->y - self->bbox_bottom));
+        xmin = ToCoordinate(self->x - self->bbox_left);
+        xmax = ToCoordinate(room.width + self->x - self->bbox_right);
+        ymin = ToCoordinate(self->y - self->bbox_top);
+        ymax = ToCoordinate(room.height + self->y - self->bbox_bottom);
     }
     // A room too small for the box has no place to choose from.
     if (xmax <= xmin || ymax <= ymin) return;
@@ -233,7 +240,8 @@ void F_MoveBounceAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
 
 void F_Sleep(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    SleepMicros(int64_t(std::nearbyint(std::fmin(args[0].real * 1000, 9e15))));
+    const double micros = std::nearbyint(args[0].real * 1000);
+    if (micros > 0) SleepMicros(int64_t(std::fmin(micros, 9e15)));
 }
 
 const RFunctionEntry kMoveFunctions[] = {
