@@ -68,7 +68,7 @@ class CPairIndex {
                     list.InactiveCount() == m_inactive;
         for (size_t k = 0; same && k < m_members.size(); ++k) {
             const CInstance* inst = list.OwnAt(m_object, int32_t(k));
-            same = inst == m_members[k] && SameBox(*inst, m_boxes[k]);
+            same = inst == m_members[k] && (!inst || SameBox(*inst, m_boxes[k]));
         }
         if (same) {
             m_stamp = g_BoxComputations;
