@@ -17,6 +17,7 @@
 #include "script/Variable_BuiltIn.h"
 #include "world/Function_Event.h"
 #include "world/Function_Instance.h"
+#include "world/Save_Game.h"
 #include "world/Score_Table.h"
 #include "world/Function_Move.h"
 #include "world/Function_Room.h"
@@ -47,6 +48,7 @@ void RegisterAllFunctions()
     RegisterRoomDrawFunctions();
     RegisterTileFunctions();
     RegisterInstanceFunctions();
+    RegisterSaveFunctions();
     RegisterHighscoreFunctions();
     RegisterMoveFunctions();
     RegisterMoveQueryFunctions();

@@ -14,6 +14,7 @@
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
+#include "world/Save_Game.h"
 #include "world/TimeLine_Class.h"
 #include "world/Trigger_Class.h"
 #include "world/Variable_Instance.h"
@@ -176,8 +177,9 @@ bool CarryOutRoomChange()
         GameStart();
         return true;
     case ROOM_CHANGE_LOAD:
-        // Saved games are not part of this build, so nothing can ask for a load.
         g_RunState.room_change = ROOM_CHANGE_NONE;
+        Call(g_LoopHooks.clear_input);
+        LoadGame(PendingLoadFile());
         return true;
     default:
         if (request >= 0) GoToRoom(request);
