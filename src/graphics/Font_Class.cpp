@@ -10,7 +10,10 @@
 
 namespace {
 
-int32_t Limit(int32_t code) { return std::clamp(code, 0, 255); }
+int32_t Limit(int32_t code)
+{
+    return std::clamp(code, 0, 255);
+}
 
 // The cell layout of the sheet for one sheet width; returns the sheet height.
 int32_t PackRows(CFont& font, int32_t sheet_width, int32_t line_height)
@@ -29,7 +32,10 @@ int32_t PackRows(CFont& font, int32_t sheet_width, int32_t line_height)
     return y + line_height + 1;
 }
 
-uint32_t Brightness(uint32_t pixel) { return ((pixel & 0xFF) + (pixel >> 8 & 0xFF) + (pixel >> 16 & 0xFF)) / 3; }
+uint32_t Brightness(uint32_t pixel)
+{
+    return ((pixel & 0xFF) + (pixel >> 8 & 0xFF) + (pixel >> 16 & 0xFF)) / 3;
+}
 
 }  // namespace
 
@@ -157,8 +163,8 @@ bool CFont::Rasterise()
     return true;
 }
 
-void CFont::SetFromSprite(int32_t sprite_index, const std::vector<const TBitmap32*>& frames, int32_t first_code,
-                          bool proportional, int32_t separation)
+void CFont::SetFromSprite(int32_t sprite_index, const std::vector<const TBitmap32*>& frames,
+                          int32_t first_code, bool proportional, int32_t separation)
 {
     sprite = sprite_index;
     first = Limit(first_code);
@@ -187,8 +193,14 @@ void CFont::SetFromSprite(int32_t sprite_index, const std::vector<const TBitmap3
     }
 }
 
-int32_t CFont::First() const { return Limit(first); }
-int32_t CFont::Last() const { return Limit(last); }
+int32_t CFont::First() const
+{
+    return Limit(first);
+}
+int32_t CFont::Last() const
+{
+    return Limit(last);
+}
 
 int32_t CFont::GlyphAdvance(uint8_t code) const
 {
@@ -197,7 +209,10 @@ int32_t CFont::GlyphAdvance(uint8_t code) const
     return glyphs[size_t(First())].advance;
 }
 
-int32_t CFont::Height() const { return glyphs[size_t(First())].height; }
+int32_t CFont::Height() const
+{
+    return glyphs[size_t(First())].height;
+}
 
 bool CFont::MakeTexture()
 {

@@ -12,11 +12,11 @@ enum : int32_t { FONT_SECTION_VERSION = 800, FONT_VERSION = 800 };
 
 // Where a character's glyph lies in the sheet and how it moves the pen.
 struct RGlyph {
-    int32_t x = 0, y = 0;   // top-left of the glyph's cell in the sheet
-    int32_t width = 0;      // cell width
+    int32_t x = 0, y = 0;  // top-left of the glyph's cell in the sheet
+    int32_t width = 0;     // cell width
     int32_t height = 0;
-    int32_t advance = 0;    // how far the pen moves
-    int32_t offset = 0;     // added to the pen position when drawing
+    int32_t advance = 0;  // how far the pen moves
+    int32_t offset = 0;   // added to the pen position when drawing
     friend bool operator==(const RGlyph&, const RGlyph&) = default;
 };
 

@@ -162,11 +162,17 @@ constexpr std::array<uint16_t, 32> kAnsiHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int32_t CeilDiv(int64_t a, int64_t b) { return int32_t((a + b - 1) / b); }
+int32_t CeilDiv(int64_t a, int64_t b)
+{
+    return int32_t((a + b - 1) / b);
+}
 
 }  // namespace
 
-uint32_t UnicodeFromAnsi(uint8_t code) { return code >= 128 && code < 160 ? kAnsiHigh[code - 128] : code; }
+uint32_t UnicodeFromAnsi(uint8_t code)
+{
+    return code >= 128 && code < 160 ? kAnsiHigh[code - 128] : code;
+}
 
 std::string ResolveFontFamily(const std::string& name)
 {
@@ -190,7 +196,10 @@ struct TPlatformFont::RFace {
 TPlatformFont::TPlatformFont() = default;
 TPlatformFont::~TPlatformFont() = default;
 
-bool TPlatformFont::IsOpen() const { return m_face != nullptr; }
+bool TPlatformFont::IsOpen() const
+{
+    return m_face != nullptr;
+}
 
 bool TPlatformFont::Open(const std::string& name, int32_t point_size, bool bold, bool italic)
 {
@@ -205,7 +214,8 @@ bool TPlatformFont::Open(const std::string& name, int32_t point_size, bool bold,
         return false;
     }
     // Point sizes are for a 96-dpi screen, and name the height of the em.
-    const int32_t pixels = std::max<int32_t>(1, int32_t(std::lround(std::clamp(point_size, 1, 2000) * 96.0 / 72.0)));
+    const int32_t pixels =
+        std::max<int32_t>(1, int32_t(std::lround(std::clamp(point_size, 1, 2000) * 96.0 / 72.0)));
     if (FT_IS_SCALABLE(face->face)) {
         if (FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(pixels)) != 0) return false;
     } else if (face->face->num_fixed_sizes > 0) {
@@ -257,13 +267,15 @@ bool TPlatformFont::RenderGlyph(uint8_t code)
             glyph.coverage.assign(size_t(glyph.width) * size_t(glyph.rows), 0);
             const int32_t pitch = std::abs(bm.pitch);
             for (int32_t r = 0; r < glyph.rows; ++r) {
-                const uint8_t* src = bm.buffer + size_t(bm.pitch < 0 ? glyph.rows - 1 - r : r) * size_t(pitch);
+                const uint8_t* src =
+                    bm.buffer + size_t(bm.pitch < 0 ? glyph.rows - 1 - r : r) * size_t(pitch);
                 uint8_t* dst = glyph.coverage.data() + size_t(r) * size_t(glyph.width);
                 for (int32_t c = 0; c < glyph.width; ++c) {
                     if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
                         dst[c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
                     else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-                        dst[c] = bm.num_grays == 256 ? src[c] : uint8_t(src[c] * 255 / std::max(1, bm.num_grays - 1));
+                        dst[c] = bm.num_grays == 256 ? src[c]
+                                                     : uint8_t(src[c] * 255 / std::max(1, bm.num_grays - 1));
                 }
             }
         }
@@ -288,8 +300,8 @@ int32_t TPlatformFont::CharAdvance(uint8_t code)
     return m_face->glyphs[code]->advance;
 }
 
-void TPlatformFont::DrawChar(uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t code,
-                             uint32_t rgb)
+void TPlatformFont::DrawChar(uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y,
+                             uint8_t code, uint32_t rgb)
 {
     if (!RenderGlyph(code)) return;
     const RFace::RGlyph& g = *m_face->glyphs[code];

@@ -15,7 +15,10 @@ namespace {
 using A = RValue*;
 using R = RValue&;
 
-CFont* FontArg(const RValue& v) { return g_Fonts.Get(ArgInt(v)); }
+CFont* FontArg(const RValue& v)
+{
+    return g_Fonts.Get(ArgInt(v));
+}
 
 // A font rasterised from a system typeface with the settings of the call's
 // arguments (name, size, bold, italic, first, last).
@@ -47,7 +50,10 @@ bool SetFromSprite(CFont& font, const RValue* a)
     return true;
 }
 
-void F_FontExists(CInstance*, CInstance*, int, R result, A a) { result.SetReal(FontArg(a[0]) ? 1 : 0); }
+void F_FontExists(CInstance*, CInstance*, int, R result, A a)
+{
+    result.SetReal(FontArg(a[0]) ? 1 : 0);
+}
 
 void F_FontName(CInstance*, CInstance*, int, R result, A a)
 {
@@ -148,4 +154,7 @@ const RFunctionEntry kFontFunctions[] = {
 
 }  // namespace
 
-void RegisterFontFunctions() { RegisterFamily(kFontFunctions); }
+void RegisterFontFunctions()
+{
+    RegisterFamily(kFontFunctions);
+}

@@ -30,8 +30,14 @@ void F_DrawSetFont(CInstance*, CInstance*, int, R, A a)
     g_TextState.font = g_Fonts.Exists(font) ? font : -1;
 }
 
-void F_DrawSetHalign(CInstance*, CInstance*, int, R, A a) { g_TextState.halign = Alignment(a[0]); }
-void F_DrawSetValign(CInstance*, CInstance*, int, R, A a) { g_TextState.valign = Alignment(a[0]); }
+void F_DrawSetHalign(CInstance*, CInstance*, int, R, A a)
+{
+    g_TextState.halign = Alignment(a[0]);
+}
+void F_DrawSetValign(CInstance*, CInstance*, int, R, A a)
+{
+    g_TextState.valign = Alignment(a[0]);
+}
 
 void F_StringWidth(CInstance*, CInstance*, int, R result, A a)
 {
@@ -103,4 +109,7 @@ const RFunctionEntry kTextFunctions[] = {
 
 }  // namespace
 
-void RegisterTextFunctions() { RegisterFamily(kTextFunctions); }
+void RegisterTextFunctions()
+{
+    RegisterFamily(kTextFunctions);
+}
