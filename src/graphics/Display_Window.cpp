@@ -39,9 +39,12 @@ int32_t ScreenH()
     return h > 0 ? h : 480;
 }
 
-// The client size the drawing is fitted into.
+void CaptureGeometry();
+
+// The client size the drawing is fitted into, as the player may have made it.
 void ClientSize(int32_t& w, int32_t& h)
 {
+    CaptureGeometry();
     if (g_state.fullscreen) {
         w = ScreenW();
         h = ScreenH();
