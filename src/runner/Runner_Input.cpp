@@ -11,6 +11,7 @@
 #include "platform/Platform_Files.h"
 #include "runner/Runner_Main.h"
 #include "world/Event_Input.h"
+#include "world/Save_Game.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ void OtherWindowEvent(const RWindowEvent& event)
 void ToggleFullscreen()
 {
     SetFullscreen(!WindowState().fullscreen);
+}
+
+// F5 and F6: the quick save file in the working folder. The keys are looked
+// at before anything else in the step, so loading at once is loading between steps.
+void QuickSave()
+{
+    SaveGame(QuickSaveName());
+}
+
+void QuickLoad()
+{
+    LoadGame(QuickSaveName());
 }
 
 // F9: "screenshot" + n + ".png" in the working folder, n the first free number from 100.
@@ -89,6 +102,8 @@ bool AttachGameInput()
     SetWindowToRoom(WindowToRoom);
     RFunctionKeyActions keys;
     keys.toggle_fullscreen = ToggleFullscreen;
+    keys.save_game = QuickSave;
+    keys.load_game = QuickLoad;
     keys.save_screenshot = SaveScreenshot;
     SetFunctionKeyActions(keys);
     InstallInputEvents();
