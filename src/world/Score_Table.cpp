@@ -181,6 +181,39 @@ void F_Name(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result = RValue(ScoreEntryName(ValueToInt(args[0])));
 }
 
+// The table is drawn with the text functions as a script would call them,
+// so it takes the current font, colour and alignment.
+void CallText(const char* function, CInstance* self, CInstance* other, std::initializer_list<RValue> args,
+              RValue& result)
+{
+    const int32_t id = FindBuiltin(function);
+    if (id < 0) return;
+    RValue slots[MAX_ARGUMENTS];
+    int argc = 0;
+    for (const RValue& a : args) slots[argc++] = a;
+    BuiltinEntry(id).handler(self, other, argc, result, slots);
+}
+
+void F_DrawHighscore(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+{
+    const int32_t w = ValueToInt(RValue(args[2].real - args[0].real));
+    const int32_t h = ValueToInt(RValue((args[3].real - args[1].real) / 10));
+    const double x = ValueToInt(args[0]), y0 = ValueToInt(args[1]);
+    for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank) {
+        std::string name;
+        int32_t score;
+        ReadScoreEntry(rank, name, score);
+        const double y = y0 + double(rank - 1) * h;
+        const std::string text = std::to_string(score);
+        RValue ignored, width;
+        CallText("draw_text_ext", self, other, {RValue(x), RValue(y), RValue(name), RValue(-1.0), RValue(-1.0)},
+                 ignored);
+        CallText("string_width", self, other, {RValue(text)}, width);
+        CallText("draw_text_ext", self, other,
+                 {RValue(x + w - width.real), RValue(y), RValue(text), RValue(-1.0), RValue(-1.0)}, ignored);
+    }
+}
+
 const RFunctionEntry kHighscoreFunctions[] = {
     {"highscore_set_background", F_SetBackground, 1},
     {"highscore_set_border", F_SetBorder, 1},
@@ -191,6 +224,7 @@ const RFunctionEntry kHighscoreFunctions[] = {
     {"highscore_add", F_Add, 2},
     {"highscore_value", F_Value, 1},
     {"highscore_name", F_Name, 1},
+    {"draw_highscore", F_DrawHighscore, 4},
 };
 
 }  // namespace

@@ -13,7 +13,18 @@ protected:
     {
         WorldTest::SetUpTestSuite();
         RegisterHighscoreFunctions();
+        static const RFunctionEntry kText[] = {{"draw_text_ext", FakeDrawText, 5}, {"string_width", FakeWidth, 1}};
+        RegisterFamily(kText);
     }
+    // Stand-ins for the text functions: each character is 7 pixels wide, and
+    // every text drawn is logged as "x,y:text;" with its other two arguments.
+    static inline std::string s_drawn;
+    static void FakeDrawText(CInstance*, CInstance*, int, RValue&, RValue* a)
+    {
+        s_drawn += std::to_string(int(a[0].real)) + "," + std::to_string(int(a[1].real)) + ":" + a[2].str.str() +
+                   (a[3].real == -1 && a[4].real == -1 ? ";" : " (not the defaults);");
+    }
+    static void FakeWidth(CInstance*, CInstance*, int, RValue& r, RValue* a) { r.SetReal(7.0 * a[0].str.size()); }
     void SetUp() override
     {
         WorldTest::SetUp();
@@ -75,6 +86,21 @@ TEST_F(Highscores, AddKeepsTheOrder)
     Run("highscore_clear()");
     Run("highscore_set_strings('Best', 'later', 'Esc')");
     EXPECT_EQ(Eval("highscore_name(4)").str.str(), "---");
+}
+
+TEST_F(Highscores, DrawnInRowsWithTheScoreEndingAtTheRight)
+{
+    AddScoreEntry("ann", 50);
+    AddScoreEntry("bob", 7);
+    s_drawn.clear();
+    // Width 199.6 and row height 10.06 round to 200 and 10; the corner to (10, 20).
+    Run("draw_highscore(10.4, 20, 210, 120.6)");
+    std::string expected = "10,20:ann;196,20:50;10,30:bob;203,30:7;";
+    for (int r = 3; r <= 10; ++r) {
+        const std::string y = std::to_string(20 + (r - 1) * 10);
+        expected += "10," + y + ":<nobody>;203," + y + ":0;";
+    }
+    EXPECT_EQ(s_drawn, expected);
 }
 
 TEST_F(Highscores, EachGameHasItsOwnTable)
