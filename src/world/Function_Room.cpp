@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/Platform_Clock.h"
 #include "script/Code_Error.h"
 #include "script/Function_Registry.h"
 #include "script/Run_State.h"
@@ -69,6 +70,12 @@ void F_GameRestart(CInstance*, CInstance*, int, RValue&, RValue*)
     g_RunState.room_change = ROOM_CHANGE_RESTART;
 }
 
+// On the virtual clock the sleep only moves the clock, so runs still repeat.
+void F_Sleep(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    SleepMicros(int64_t(std::nearbyint(args[0].real * 1000)));
+}
+
 const RFunctionEntry kRoomFunctions[] = {
     {"room_goto", F_RoomGoto, 1},
     {"room_goto_previous", F_RoomGotoPrevious, 0},
@@ -78,6 +85,7 @@ const RFunctionEntry kRoomFunctions[] = {
     {"room_restart", F_RoomRestart, 0},
     {"game_end", F_GameEnd, 0},
     {"game_restart", F_GameRestart, 0},
+    {"sleep", F_Sleep, 1},
 };
 
 // ---- Variables ------------------------------------------------------------------------------
