@@ -77,4 +77,33 @@ TEST(ReplayRun, RecordingOfAReplayPlaysTheSame)
     fs::remove_all(work);
 }
 
+// What is drawn follows the input: a recorded run and its replay show the
+// same frames, and a run without the input shows another.
+TEST(ReplayRun, RecordedRunReplaysToTheSameFrames)
+{
+    const fs::path game_dir = fs::path(ORVANA_TEST_DATA) / "replay_draw";
+    const fs::path work = fs::temp_directory_path() / "orvana_io_replay_frames";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string orvana = ORVANA_BINARY;
+    const std::string game = "'" + (work / "game").string() + "'";
+    std::string out;
+    ASSERT_EQ(Shell(orvana + " pack '" + game_dir.string() + "' -o " + game + " -q", out), 0);
+    auto run = [&](const std::string& options, const char* shot) {
+        const std::string command = orvana + " run --headless --fast --steps 10 " + options +
+                                    " --screenshot 10:'" + (work / shot).string() + "' " + game + " 2>&1";
+        EXPECT_EQ(Shell(command, out), 0) << command << "\n" << out;
+        return Slurp(work / shot);
+    };
+    const std::string recorded = run("--replay '" + (game_dir / "input.replay").string() + "' --record '" +
+                                         (work / "session.replay").string() + "'",
+                                     "recorded.png");
+    const std::string replayed = run("--replay '" + (work / "session.replay").string() + "'", "replayed.png");
+    const std::string without = run("--seed 7", "without.png");
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_NE(without, recorded);
+    fs::remove_all(work);
+}
+
 }  // namespace
