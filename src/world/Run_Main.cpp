@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Platform_Clock.h"
+#include "resources/Font_List.h"
+#include "resources/Resource_Main.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
 #include "script/Script_Main.h"
@@ -256,7 +258,12 @@ namespace {
 
 bool LookupResourceName(std::string_view name, RValue& out)
 {
+    // Sounds come between sprites and backgrounds once they exist.
     int32_t index = ObjectFind(name);
+    if (index < 0) index = g_Sprites.Find(name);
+    if (index < 0) index = g_Backgrounds.Find(name);
+    if (index < 0) index = g_Paths.Find(name);
+    if (index < 0) index = g_Fonts.Find(name);
     if (index < 0) index = TimeLineFind(name);
     if (index < 0) index = ScriptIndex(name);
     if (index < 0) index = RoomFind(name);
