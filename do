@@ -67,13 +67,19 @@ cmd_test() {
 
 cmd_demo() {
   cmd_build
-  local game="$BUILD/minimal"
-  "$BUILD/orvana" pack examples/minimal -o "$game"
-  local opts=()
-  # Without a display nobody can press Esc: show the messages and end after three seconds.
-  [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || opts+=(--headless --steps 90 --log)
-  echo "demo: running $game ${opts[*]}"
-  "$BUILD/orvana" run "${opts[@]}" "$game"
+  local game="$BUILD/gem_cave"
+  "$BUILD/orvana" pack examples/demo -o "$game" --quiet
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "demo: playing $game (arrows move, Space or a click throws a spark, Esc ends)"
+    "$game"
+    return
+  fi
+  # No display: play the recorded first ten seconds off screen and keep the last frame.
+  local shot="$PWD/$BUILD/gem_cave.png"
+  "$BUILD/orvana" run --headless --fast --seed 1 --steps 300 --replay examples/demo/demo.replay \
+    --screenshot "300:$shot" "$game"
+  echo "demo: no display, so the game played ten seconds from examples/demo/demo.replay head-less"
+  echo "demo: the last frame is in $shot"
 }
 
 cmd_bench() {
