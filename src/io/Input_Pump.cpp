@@ -177,7 +177,18 @@ void ProcessMessages()
     // Applying may queue more (a game's close-button event can press keys); those wait a round.
     std::vector<RInputMessage> synthesised;
     synthesised.swap(g_synthesised);
-    for (const RInputMessage& m : synthesised) ApplyInputMessage(m);
+    for (const RInputMessage& m : synthesised) {
+        ApplyInputMessage(m);
+        // A synthesised key types its character as a real one would, with the
+        // shift state of the moment it arrives.
+        if (m.kind != RInputMessage::KeyDown) continue;
+        if (const uint8_t c = CharOfKey(m.a, g_Input.physical[VK_SHIFT])) {
+            RInputMessage typed;
+            typed.kind = RInputMessage::Char;
+            typed.a = c;
+            ApplyInputMessage(typed);
+        }
+    }
 }
 
 int64_t PumpCount()

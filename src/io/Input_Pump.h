@@ -33,8 +33,9 @@ void ProcessMessages();
 int64_t PumpCount();
 
 // Key presses and releases that the game asks for: delivered at the next
-// round, after the devices' messages, and never recorded (the replayed game
-// asks for them again itself).
+// round, after the devices' messages, each key-down followed by the
+// character the key types; never recorded (the replayed game asks for them
+// again itself).
 void QueueSynthesisedMessage(const RInputMessage& message);
 
 // Starts input for a run: clears the state and the key map, takes Num Lock

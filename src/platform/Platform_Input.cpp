@@ -146,6 +146,30 @@ uint8_t ControlCharOfKey(int32_t virtual_key)
     }
 }
 
+uint8_t CharOfKey(int32_t virtual_key, bool shift)
+{
+    const int32_t k = virtual_key;
+    if (k >= 'A' && k <= 'Z') return uint8_t(shift ? k : k - 'A' + 'a');
+    if (k >= '0' && k <= '9' && !shift) return uint8_t(k);
+    if (k >= 96 && k <= 105) return uint8_t('0' + k - 96);
+    switch (k) {
+        case 32:
+            return ' ';
+        case 106:
+            return '*';
+        case 107:
+            return '+';
+        case 109:
+            return '-';
+        case 110:
+            return '.';
+        case 111:
+            return '/';
+        default:
+            return ControlCharOfKey(k);
+    }
+}
+
 std::string TextToCodePage(std::string_view utf8)
 {
     std::string out;

@@ -47,6 +47,12 @@ int32_t SidedVirtualKey(int32_t scancode);
 // it types no text: backspace 8, tab 9, enter 13, escape 27; 0 otherwise.
 uint8_t ControlCharOfKey(int32_t virtual_key);
 
+// The character a key types by itself on a plain keyboard: letters (capital
+// with shift), digits, space, the keypad's digits and operators, and the
+// control characters above; 0 for a key that types nothing so. What key
+// presses a program synthesises type, as the system's own would.
+uint8_t CharOfKey(int32_t virtual_key, bool shift);
+
 // UTF-8 text in the game's 8-bit code page (Windows-1252); a character the
 // page does not have becomes '?', as the system's own conversion does.
 std::string TextToCodePage(std::string_view utf8);

@@ -95,6 +95,21 @@ TEST_F(InputFunctions, KeyboardChecks)
     EXPECT_EQ(Real("keyboard_check_pressed", {66}), 0);
 }
 
+// Synthesised keys type what the keys type, with the shift state of the
+// moment they arrive.
+TEST_F(InputFunctions, SynthesisedKeysType)
+{
+    for (double key : {65.0, 16.0, 66.0, 50.0, 97.0, 107.0, 112.0, 32.0, 8.0})
+        Call("keyboard_key_press", {key});
+    Call("io_handle");
+    EXPECT_EQ(Get("keyboard_string").str.view(), "aB1+");  // shifted 2 types nothing; the space is deleted
+    EXPECT_EQ(Get("keyboard_lastchar").str.view(), "\b");
+    Call("keyboard_key_release", {16});
+    Call("keyboard_key_press", {67});
+    Call("io_handle");
+    EXPECT_EQ(Get("keyboard_string").str.view(), "aB1+c");
+}
+
 TEST_F(InputFunctions, KeyMapFunctions)
 {
     Call("keyboard_set_map", {37, 65});
