@@ -39,7 +39,6 @@ struct RLoopHooks {
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
     void (*clear_input)() = nullptr;      // on entering a room and before loading a game
-    void (*game_loaded)() = nullptr;      // a saved game replaced the rooms: the drawing region adapts
 };
 extern RLoopHooks g_LoopHooks;
 

@@ -137,7 +137,8 @@ bool LoadGame(const std::string& name)
     ReplaceRoomStates(std::move(states), v.room);
     g_LastInstanceId = v.last_instance_id;
     g_LastTileId = v.last_tile_id;
-    if (g_LoopHooks.game_loaded) g_LoopHooks.game_loaded();
+    // The drawing region needs no word: room drawing fits it to the current
+    // room and its views at every frame.
     return true;
 }
 
