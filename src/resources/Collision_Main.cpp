@@ -35,9 +35,10 @@ bool ClipToBox(const CInstance& inst, double x1, double y1, double x2, double y2
 template <class Inside>
 bool AnyHit(const RMaskView& view, int32_t l, int32_t t, int32_t r, int32_t b, Inside inside)
 {
-    for (int32_t x = l; x <= r; ++x)
-        for (int32_t y = t; y <= b; ++y)
-            if (inside(x, y) && view.Hit(x, y)) return true;
+    // 64-bit counters: a box reaching the largest coordinate still ends.
+    for (int64_t x = l; x <= r; ++x)
+        for (int64_t y = t; y <= b; ++y)
+            if (inside(int32_t(x), int32_t(y)) && view.Hit(int32_t(x), int32_t(y))) return true;
     return false;
 }
 
@@ -206,8 +207,8 @@ bool LineCollides(const CInstance& inst, double x1, double y1, double x2, double
         const double slope = (by - ay) / (bx - ax);
         const int32_t from = std::max(inst.bbox_left, int32_t(ax)),
                       to = std::min(inst.bbox_right, int32_t(bx));
-        for (int32_t x = from; x <= to; ++x)
-            if (view.HitReal(x, ay + (x - ax) * slope)) return true;
+        for (int64_t x = from; x <= to; ++x)
+            if (view.HitReal(double(x), ay + (double(x) - ax) * slope)) return true;
         return false;
     }
     double sx = ax, sy = ay, ex = bx, ey = by;
@@ -217,8 +218,8 @@ bool LineCollides(const CInstance& inst, double x1, double y1, double x2, double
     }
     const double slope = (ex - sx) / (ey - sy);
     const int32_t from = std::max(inst.bbox_top, int32_t(sy)), to = std::min(inst.bbox_bottom, int32_t(ey));
-    for (int32_t y = from; y <= to; ++y)
-        if (view.HitReal(sx + (y - sy) * slope, y)) return true;
+    for (int64_t y = from; y <= to; ++y)
+        if (view.HitReal(sx + (double(y) - sy) * slope, double(y))) return true;
     return false;
 }
 
