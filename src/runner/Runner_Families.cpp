@@ -7,6 +7,8 @@
 #include "graphics/Function_Texture.h"
 #include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
+#include "resources/Function_MP.h"
+#include "resources/Function_Path.h"
 #include "resources/Function_Text.h"
 #include "io/Function_Input.h"
 #include "script/Function_Code.h"
@@ -53,6 +55,8 @@ void RegisterAllFunctions()
     RegisterMoveFunctions();
     RegisterMoveQueryFunctions();
     RegisterTimeLineFunctions();
+    RegisterPathFunctions();
+    RegisterMotionPlanningFunctions();
     RegisterFontFunctions();
     RegisterTextFunctions();
     RegisterDrawFunctions();

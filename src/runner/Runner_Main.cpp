@@ -22,6 +22,7 @@
 #include "runner/Runner_TempDir.h"
 #include "resources/Font_List.h"
 #include "resources/Draw_Resource.h"
+#include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
@@ -29,6 +30,7 @@
 #include "script/Script_Main.h"
 #include "stdlib/Support_Random.h"
 #include "world/Event_Collision.h"
+#include "world/Event_Main.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
 #include "world/Function_Tile.h"
@@ -120,6 +122,7 @@ bool FillResourceTables()
     // Rooms place instances at load: their boxes need the sprites.
     InstallCollision();
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
+    if (!FillResourceList(g_Paths, g_gameData.paths.slots)) return false;
     if (!FillResourceList(g_Fonts, g_gameData.fonts.slots)) return false;
     // After the scripts: actions look their functions up among them.
     ObjectsClear();
@@ -234,9 +237,16 @@ const RFinishStep kFinishSteps[] = {
     {RemoveAllDataFiles},
 };
 
+// The loop's path update: the end of the path raises the end of path event.
+void UpdatePath(CInstance* instance)
+{
+    if (PathStep(*instance)) PerformEvent(instance, instance, EV_OTHER, EV_END_OF_PATH);
+}
+
 // Plays the prepared game until it ends (or --steps have been taken).
 void RunTheGame()
 {
+    g_LoopHooks.update_path = UpdatePath;
     g_LoopState.max_steps = g_RunOptions.steps;
     g_LoopState.library_init_code = g_gameData.library_init_code;
     InstallInstanceWorld();
