@@ -3,6 +3,8 @@
 #   orvana run --headless --fast --log --seed 1 --steps N GAME
 # (N from DIR/steps, default 10) and compares standard output with DIR/expected.txt.
 # A DIR/input.replay is played as the game's input (--replay).
+# A DIR/project file names another folder (relative to DIR) whose project is played, so
+# that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
 # saves that frame (--screenshot) and COMPARE (image_compare) checks it against the
 # stored picture; on a mismatch the frame and a picture of the differences are kept
@@ -16,9 +18,12 @@ steps=10
 replay=()
 [ -f "$dir/input.replay" ] && replay=(--replay "$dir/input.replay")
 
+project=$dir
+[ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! "$orvana" pack "$dir" -o "$work/game" -q; then
+if ! "$orvana" pack "$project" -o "$work/game" -q; then
   echo "pack failed"; exit 1
 fi
 shots=()
