@@ -73,7 +73,9 @@ int32_t ColourHue(int32_t colour)
     Fractions(colour, r, g, b);
     const double max = std::max({r, g, b}), delta = max - std::min({r, g, b});
     if (max == 0 || delta == 0) return 0;
-    double h = r == max ? (g - b) * 60 / delta : g == max ? 120 + (b - r) * 60 / delta : 240 + (r - g) * 60 / delta;
+    double h = r == max   ? (g - b) * 60 / delta
+               : g == max ? 120 + (b - r) * 60 / delta
+                          : 240 + (r - g) * 60 / delta;
     if (h < 0) h += 360;
     return Trunc(h * 255 / 360);
 }

@@ -33,9 +33,9 @@ enum : int32_t { CIRCLE_PRECISION_MAX = 64 };
 struct RDrawState {
     int32_t colour = 0;
     double alpha = 1.0;
-    uint32_t device_colour = 0xFF000000u;  // of colour and alpha, ready for vertices
-    float depth = 0;                       // z of 2D vertices; 3D mode sets the instance's depth
-    int32_t circle_precision = 24;         // sides of circles; a multiple of 4 in 4..64
+    uint32_t device_colour = 0xFF000000u;              // of colour and alpha, ready for vertices
+    float depth = 0;                                   // z of 2D vertices; 3D mode sets the instance's depth
+    int32_t circle_precision = 24;                     // sides of circles; a multiple of 4 in 4..64
     double circle_cos[CIRCLE_PRECISION_MAX + 1] = {};  // cos(2πi/N), i = 0..N
     double circle_sin[CIRCLE_PRECISION_MAX + 1] = {};
 };

@@ -121,7 +121,8 @@ void DrawEllipse(double x1, double y1, double x2, double y2, uint32_t centre, ui
     const double rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;
     s_shape[0] = Vertex(cx, cy, centre);
     for (int32_t i = 0; i <= n; ++i)
-        s_shape[i + 1] = Vertex(cx + rx * g_DrawState.circle_cos[i], cy + ry * g_DrawState.circle_sin[i], rim);
+        s_shape[i + 1] =
+            Vertex(cx + rx * g_DrawState.circle_cos[i], cy + ry * g_DrawState.circle_sin[i], rim);
     // The fan closes on the repeated first point; the outline needs only the N sides.
     if (outline) {
         s_shape[0] = s_shape[n];
@@ -163,8 +164,8 @@ void DrawArrow(double x1, double y1, double x2, double y2, double size, uint32_t
     size = std::min(size, length);
     const double tx = (x2 - x1) * size / length, ty = (y2 - y1) * size / length;
     DrawLine(x1, y1, x2, y2, colour, colour);
-    DrawTriangle(x2, y2, x2 - tx - ty / 3, y2 - ty + tx / 3, x2 - tx + ty / 3, y2 - ty - tx / 3, colour, colour,
-                 colour, false);
+    DrawTriangle(x2, y2, x2 - tx - ty / 3, y2 - ty + tx / 3, x2 - tx + ty / 3, y2 - ty - tx / 3, colour,
+                 colour, colour, false);
 }
 
 void DrawButton(double x1, double y1, double x2, double y2, bool up)
@@ -207,8 +208,8 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
             break;
     }
     const int32_t mid = MergeColour(min_colour, max_colour, 0.5);
-    const int32_t colour =
-        amount > 50 ? MergeColour(mid, max_colour, (amount - 50) / 50) : MergeColour(min_colour, mid, amount / 50);
+    const int32_t colour = amount > 50 ? MergeColour(mid, max_colour, (amount - 50) / 50)
+                                       : MergeColour(min_colour, mid, amount / 50);
     const uint32_t bar = DeviceColour(colour, alpha);
     DrawRectangle(bx1, by1, bx2, by2, bar, bar, bar, bar, false);
     if (show_border) DrawRectangle(bx1, by1, bx2, by2, black, black, black, black, true);
@@ -224,7 +225,8 @@ void PrimitiveBegin(int32_t kind, int32_t texture)
 void PrimitiveVertex(double x, double y, double u, double v, uint32_t colour)
 {
     if (s_builder.count >= PRIMITIVE_MAX_VERTICES) return;
-    s_builder.vertices[s_builder.count++] = {float(x), float(y), g_DrawState.depth, colour, float(u), float(v)};
+    s_builder.vertices[s_builder.count++] = {float(x), float(y), g_DrawState.depth,
+                                             colour,   float(u), float(v)};
 }
 
 void PrimitiveEnd()

@@ -123,7 +123,8 @@ void F_DrawLine(CInstance*, CInstance*, int, R, A a)
 
 void F_DrawLineColor(CInstance*, CInstance*, int, R, A a)
 {
-    DrawLine(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]), CurrentAlpha(a[5]));
+    DrawLine(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
+             CurrentAlpha(a[5]));
 }
 
 void F_DrawLineWidth(CInstance*, CInstance*, int, R, A a)
@@ -134,8 +135,8 @@ void F_DrawLineWidth(CInstance*, CInstance*, int, R, A a)
 
 void F_DrawLineWidthColor(CInstance*, CInstance*, int, R, A a)
 {
-    DrawLineWidth(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), CurrentAlpha(a[5]),
-                  CurrentAlpha(a[6]));
+    DrawLineWidth(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+                  CurrentAlpha(a[5]), CurrentAlpha(a[6]));
 }
 
 void F_DrawRectangle(CInstance*, CInstance*, int, R, A a)
@@ -165,8 +166,8 @@ void F_DrawRoundrectColor(CInstance*, CInstance*, int, R, A a)
 void F_DrawTriangle(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), c, c,
-                 c, ArgBool(a[6]));
+    DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), c,
+                 c, c, ArgBool(a[6]));
 }
 
 void F_DrawTriangleColor(CInstance*, CInstance*, int, R, A a)

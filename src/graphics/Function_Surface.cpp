@@ -119,7 +119,8 @@ void F_DrawSurfacePartExt(CInstance*, CInstance*, int, R, A a)
     const int32_t id = ArgInt(a[0]);
     if (!Known(id)) return;
     TextureDrawPartExt(SurfaceTexture(id), ArgInt(a[9]), ArgReal(a[10]), 0, ArgReal(a[1]), ArgReal(a[2]),
-                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]));
+                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
+                       ArgReal(a[8]));
 }
 
 void F_DrawSurfaceGeneral(CInstance*, CInstance*, int, R, A a)
@@ -128,7 +129,8 @@ void F_DrawSurfaceGeneral(CInstance*, CInstance*, int, R, A a)
     if (!Known(id)) return;
     TextureDrawGeneral(SurfaceTexture(id), ArgInt(a[10]), ArgInt(a[11]), ArgInt(a[12]), ArgInt(a[13]),
                        ArgReal(a[14]), DegreesToRadians(ArgReal(a[9])), ArgReal(a[1]), ArgReal(a[2]),
-                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]));
+                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
+                       ArgReal(a[8]));
 }
 
 void Tiled(const RValue* a, double xscale, double yscale, int32_t colour, double alpha)
@@ -177,7 +179,8 @@ void F_SurfaceCopy(CInstance*, CInstance*, int, R, A a)
 {
     const int32_t dest = ArgInt(a[0]), source = ArgInt(a[3]);
     if (!Known(dest) || !Known(source)) return;
-    SurfaceCopyRect(dest, ArgInt(a[1]), ArgInt(a[2]), source, 0, 0, SurfaceWidth(source), SurfaceHeight(source));
+    SurfaceCopyRect(dest, ArgInt(a[1]), ArgInt(a[2]), source, 0, 0, SurfaceWidth(source),
+                    SurfaceHeight(source));
 }
 
 void F_SurfaceCopyPart(CInstance*, CInstance*, int, R, A a)

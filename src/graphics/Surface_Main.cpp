@@ -35,8 +35,8 @@ int32_t SurfaceNew(int32_t w, int32_t h)
     if (texture < 0) return -1;
     // A new render target's contents are undefined; a game sees transparent black.
     std::vector<uint32_t> zero(size_t(TextureTexWidth(texture)) * size_t(TextureTexHeight(texture)), 0);
-    DrawDevice()->FillTexture(TextureHandle(texture), 0, 0, TextureTexWidth(texture), TextureTexHeight(texture),
-                              zero.data());
+    DrawDevice()->FillTexture(TextureHandle(texture), 0, 0, TextureTexWidth(texture),
+                              TextureTexHeight(texture), zero.data());
     auto slot = std::find_if(s_surfaces.begin(), s_surfaces.end(), [](auto& s) { return !s.exists; });
     if (slot == s_surfaces.end()) slot = s_surfaces.insert(s_surfaces.end(), RSurface{});
     *slot = {texture, w, h, true};

@@ -70,14 +70,8 @@ double FirstTile(double position, int32_t size, bool repeat, double region_start
 void TextureDraw(int32_t id, double x, double y)
 {
     if (!TextureExists(id)) return;
-    const RQuadBox q{-0.5,
-                     -0.5,
-                     TextureWidth(id) - 0.5,
-                     TextureHeight(id) - 0.5,
-                     0,
-                     0,
-                     float(TextureUScale(id)),
-                     float(TextureVScale(id))};
+    const RQuadBox q{-0.5, -0.5, TextureWidth(id) - 0.5,   TextureHeight(id) - 0.5,
+                     0,    0,    float(TextureUScale(id)), float(TextureVScale(id))};
     EmitQuad(id, x, y, 0, q, 0xFFFFFFFFu);
 }
 
@@ -86,14 +80,8 @@ void TextureDrawExt(int32_t id, int32_t colour, double alpha, double angle, doub
 {
     if (!TextureExists(id)) return;
     const double left = -xscale * xorigin - 0.5, top = -yscale * yorigin - 0.5;
-    const RQuadBox q{left,
-                     top,
-                     left + xscale * TextureWidth(id),
-                     top + yscale * TextureHeight(id),
-                     0,
-                     0,
-                     float(TextureUScale(id)),
-                     float(TextureVScale(id))};
+    const RQuadBox q{left, top, left + xscale * TextureWidth(id), top + yscale * TextureHeight(id),
+                     0,    0,   float(TextureUScale(id)),         float(TextureVScale(id))};
     EmitQuad(id, x, y, angle, q, DeviceColour(colour, alpha));
 }
 

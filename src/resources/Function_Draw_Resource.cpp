@@ -66,7 +66,8 @@ void Tiled(int32_t texture, double x, double y, double xscale, double yscale, in
 void Stretched(int32_t texture, double x, double y, double w, double h, int32_t colour, double alpha)
 {
     if (!(w > 0) || !(h > 0) || TextureWidth(texture) < 1 || TextureHeight(texture) < 1) return;
-    TextureDrawExt(texture, colour, alpha, 0, x, y, w / TextureWidth(texture), h / TextureHeight(texture), 0, 0);
+    TextureDrawExt(texture, colour, alpha, 0, x, y, w / TextureWidth(texture), h / TextureHeight(texture), 0,
+                   0);
 }
 
 // ---- Sprites ------------------------------------------------------------------------------
@@ -74,7 +75,8 @@ void Stretched(int32_t texture, double x, double y, double w, double h, int32_t 
 void F_DrawSprite(CInstance* self, CInstance*, int, R, A a)
 {
     const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
-    if (f.sprite) TextureDraw(f.texture, ArgReal(a[2]) - f.sprite->XOrigin(), ArgReal(a[3]) - f.sprite->YOrigin());
+    if (f.sprite)
+        TextureDraw(f.texture, ArgReal(a[2]) - f.sprite->XOrigin(), ArgReal(a[3]) - f.sprite->YOrigin());
 }
 
 void F_DrawSpriteExt(CInstance* self, CInstance*, int, R, A a)
@@ -88,14 +90,16 @@ void F_DrawSpriteExt(CInstance* self, CInstance*, int, R, A a)
 void F_DrawSpriteStretched(CInstance* self, CInstance*, int, R, A a)
 {
     const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite, true);
-    if (f.sprite) Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), 0xFFFFFF, 1);
+    if (f.sprite)
+        Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), 0xFFFFFF, 1);
 }
 
 void F_DrawSpriteStretchedExt(CInstance* self, CInstance*, int, R, A a)
 {
     const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite, true);
     if (!f.sprite) return;
-    Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgInt(a[6]), ArgReal(a[7]));
+    Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgInt(a[6]),
+              ArgReal(a[7]));
 }
 
 void F_DrawSpritePart(CInstance* self, CInstance*, int, R, A a)
@@ -110,8 +114,9 @@ void F_DrawSpritePartExt(CInstance* self, CInstance*, int, R, A a)
 {
     const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
     if (!f.sprite) return;
-    TextureDrawPartExt(f.texture, ArgInt(a[10]), ArgReal(a[11]), 0, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-                       ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]), ArgReal(a[9]));
+    TextureDrawPartExt(f.texture, ArgInt(a[10]), ArgReal(a[11]), 0, ArgReal(a[2]), ArgReal(a[3]),
+                       ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]),
+                       ArgReal(a[9]));
 }
 
 void F_DrawSpriteGeneral(CInstance* self, CInstance*, int, R, A a)
@@ -127,7 +132,8 @@ void F_DrawSpriteTiled(CInstance* self, CInstance*, int, R, A a)
 {
     const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
     if (!f.sprite) return;
-    Tiled(f.texture, ArgReal(a[2]), ArgReal(a[3]), 1, 1, 0xFFFFFF, 1, f.sprite->XOrigin(), f.sprite->YOrigin());
+    Tiled(f.texture, ArgReal(a[2]), ArgReal(a[3]), 1, 1, 0xFFFFFF, 1, f.sprite->XOrigin(),
+          f.sprite->YOrigin());
 }
 
 void F_DrawSpriteTiledExt(CInstance* self, CInstance*, int, R, A a)
@@ -153,8 +159,9 @@ void F_DrawBackground(CInstance*, CInstance*, int, R, A a)
 
 void F_DrawBackgroundExt(CInstance*, CInstance*, int, R, A a)
 {
-    TextureDrawExt(Background(a[0], kNoBackground), ArgInt(a[6]), ArgReal(a[7]), DegreesToRadians(ArgReal(a[5])),
-                   ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), 0, 0);
+    TextureDrawExt(Background(a[0], kNoBackground), ArgInt(a[6]), ArgReal(a[7]),
+                   DegreesToRadians(ArgReal(a[5])), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]),
+                   ArgReal(a[4]), 0, 0);
 }
 
 void F_DrawBackgroundStretched(CInstance*, CInstance*, int, R, A a)
@@ -178,16 +185,16 @@ void F_DrawBackgroundPart(CInstance*, CInstance*, int, R, A a)
 void F_DrawBackgroundPartExt(CInstance*, CInstance*, int, R, A a)
 {
     TextureDrawPartExt(Background(a[0], kNoBackground), ArgInt(a[9]), ArgReal(a[10]), 0, ArgReal(a[1]),
-                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
-                       ArgReal(a[8]));
+                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]),
+                       ArgReal(a[7]), ArgReal(a[8]));
 }
 
 void F_DrawBackgroundGeneral(CInstance*, CInstance*, int, R, A a)
 {
     TextureDrawGeneral(Background(a[0], kNoBackground), ArgInt(a[10]), ArgInt(a[11]), ArgInt(a[12]),
                        ArgInt(a[13]), ArgReal(a[14]), DegreesToRadians(ArgReal(a[9])), ArgReal(a[1]),
-                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
-                       ArgReal(a[8]));
+                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]),
+                       ArgReal(a[7]), ArgReal(a[8]));
 }
 
 void F_DrawBackgroundTiled(CInstance*, CInstance*, int, R, A a)

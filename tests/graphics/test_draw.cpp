@@ -28,8 +28,8 @@ TEST(DrawState, DeviceColoursSwapRedAndBlueAndLimitTheAlpha)
         double alpha;
         uint32_t want;
     } cases[] = {
-        {255, 1, 0xFFFF0000},      {0xFF0000, 0.5, 0x800000FF}, {0x123456, 0, 0x00563412},
-        {0x00FF00, -3, 0x0000FF00}, {0x00FF00, 7, 0xFF00FF00},  {0x7FFFFFFF, 1, 0xFFFFFFFF},
+        {255, 1, 0xFFFF0000},       {0xFF0000, 0.5, 0x800000FF}, {0x123456, 0, 0x00563412},
+        {0x00FF00, -3, 0x0000FF00}, {0x00FF00, 7, 0xFF00FF00},   {0x7FFFFFFF, 1, 0xFFFFFFFF},
     };
     for (auto& c : cases) EXPECT_EQ(DeviceColour(c.colour, c.alpha), c.want) << c.colour << " " << c.alpha;
 }
@@ -184,7 +184,7 @@ TEST_F(DrawShapes, ColourFormsUseTheCurrentAlphaAndPerCornerColours)
     Call("draw_set_alpha", {1});
     Call("draw_line_color", {10, 10, 50, 10, 0x0000FF, 0xFF0000});
     EXPECT_GT(Pixel(11, 10) >> 16 & 0xFF, 0xE0u);  // red at the first point
-    EXPECT_GT(Pixel(49, 10) & 0xFF, 0xE0u);         // blue at the second
+    EXPECT_GT(Pixel(49, 10) & 0xFF, 0xE0u);        // blue at the second
     Call("draw_triangle_color", {10, 20, 40, 20, 10, 40, 0x0000FF, 0x0000FF, 0x0000FF, 0});
     EXPECT_EQ(Pixel(12, 22), kRed);
     EXPECT_EQ(Pixel(38, 38), kBlack);
@@ -227,7 +227,8 @@ TEST_F(DrawShapes, PrimitiveBuilderDrawsWholePrimitivesOnly)
 
 TEST_F(DrawShapes, TexturedPrimitivesUseTheCoordinatesAsGiven)
 {
-    const int32_t id = TextureFromImage(Picture(2, 2, {kRed, kRed, kWhite, kWhite}));  // a 2 × 2 texture: u, v 0..1
+    const int32_t id =
+        TextureFromImage(Picture(2, 2, {kRed, kRed, kWhite, kWhite}));  // a 2 × 2 texture: u, v 0..1
     Call("draw_set_color", {0xFFFFFF});
     Call("draw_primitive_begin_texture", {6, double(id)});
     Call("draw_vertex_texture", {-0.5, -0.5, 0, 0});

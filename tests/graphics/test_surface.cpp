@@ -55,10 +55,10 @@ TEST_F(SurfaceTest, MissingSurfacesReportAndDoNothing)
         std::initializer_list<double> args;
         double result;
     } cases[] = {
-        {"surface_get_width", {3}, -1},        {"surface_get_texture", {-1}, -1},
-        {"surface_set_target", {7}, 0},        {"surface_free", {2}, 0},
-        {"draw_surface", {0, 0, 0}, 0},        {"surface_getpixel", {0, 1, 1}, 0},
-        {"surface_copy", {0, 0, 0, 1}, 0},     {"draw_surface_stretched", {4, 0, 0, 5, 5}, 0},
+        {"surface_get_width", {3}, -1},    {"surface_get_texture", {-1}, -1},
+        {"surface_set_target", {7}, 0},    {"surface_free", {2}, 0},
+        {"draw_surface", {0, 0, 0}, 0},    {"surface_getpixel", {0, 1, 1}, 0},
+        {"surface_copy", {0, 0, 0, 1}, 0}, {"draw_surface_stretched", {4, 0, 0, 5, 5}, 0},
     };
     for (auto& c : cases) {
         Errors().clear();

@@ -82,8 +82,9 @@ TEST_F(TextureTest, PaddingRepeatsTheLastColumnAndRow)
                              {3.5f, 3.5f, 0, kWhite, 1, 1},
                              {-0.5f, 3.5f, 0, kWhite, 0, 1}};
     DrawTexturedVertices(id, EPrimitive::TriangleFan, 2, quad);
-    ExpectPixels({{2, 0, kGreen}, {3, 0, kGreen}, {3, 1, kGreen}, {0, 3, kBlue}, {1, 3, kBlue}, {3, 3, kWhite}},
-                 "border");
+    ExpectPixels(
+        {{2, 0, kGreen}, {3, 0, kGreen}, {3, 1, kGreen}, {0, 3, kBlue}, {1, 3, kBlue}, {3, 3, kWhite}},
+        "border");
 }
 
 TEST_F(TextureTest, PlainDrawingPutsEveryTexelOnItsPixel)
@@ -93,7 +94,12 @@ TEST_F(TextureTest, PlainDrawingPutsEveryTexelOnItsPixel)
     DrawSetColour(0x00FF00);  // the current colour does not tint plain drawing
     DrawSetAlpha(0.2);
     TextureDraw(id, 5, 7);
-    ExpectPixels({{5, 7, kRed}, {6, 7, kGreen}, {5, 8, kBlue}, {6, 8, kWhite}, {4, 7, kBlack}, {7, 8, kBlack},
+    ExpectPixels({{5, 7, kRed},
+                  {6, 7, kGreen},
+                  {5, 8, kBlue},
+                  {6, 8, kWhite},
+                  {4, 7, kBlack},
+                  {7, 8, kBlack},
                   {5, 9, kBlack}},
                  "plain");
 }
@@ -105,7 +111,8 @@ TEST_F(TextureTest, ExtendedDrawingScalesAboutTheOriginTintsAndTurns)
     // Scale 2 about origin (1, 0): texel 0 covers x 8..9, texel 1 x 10..11; tinted
     // with the colour 0x0000FF (red) at full alpha.
     TextureDrawExt(id, 0x0000FF, 1, 0, 10, 20, 2, 2, 1, 0);
-    ExpectPixels({{8, 20, kRed}, {9, 21, kRed}, {10, 20, kBlack}, {7, 20, kBlack}, {8, 22, kBlack}}, "scaled");
+    ExpectPixels({{8, 20, kRed}, {9, 21, kRed}, {10, 20, kBlack}, {7, 20, kBlack}, {8, 22, kBlack}},
+                 "scaled");
     // Half alpha over black halves the colour.
     TextureDrawExt(id, 0xFFFFFF, 0.5, 0, 30, 30, 1, 1, 0, 0);
     ExpectNear(Pixel(30, 30), 0xFF808080, 1, "half alpha");
@@ -135,7 +142,8 @@ TEST_F(TextureTest, TiledDrawingStartsLeftOfTheRegionAndRepeatsOnlyWhereAsked)
     // Across only: columns at -1, 1, 3, ... (x = 5 mod 2 is 1, one tile further
     // left); the one row stays at y = 3.
     TextureDrawTiled(id, true, false, 1, 0xFFFFFF, 0, 0, kAreaW, kAreaH, 5, 3, 1, 1, 0, 0);
-    ExpectPixels({{0, 3, kGreen}, {1, 3, kRed}, {kAreaW - 1, 4, kBlue}, {0, 5, kBlack}, {0, 2, kBlack}}, "across");
+    ExpectPixels({{0, 3, kGreen}, {1, 3, kRed}, {kAreaW - 1, 4, kBlue}, {0, 5, kBlack}, {0, 2, kBlack}},
+                 "across");
     DrawClear(kBlack);
     // Both ways over a region that starts far right: tiles still meet it.
     TextureDrawTiled(id, true, true, 1, 0xFFFFFF, 30, 20, 10, 10, 0, 0, 1, 1, 0, 0);

@@ -67,8 +67,7 @@ TEST_F(DrawResourceTest, TexturesAreMadeOnceAndSubimagesWrapAround)
     const struct {
         int32_t subimage, frame;
     } cases[] = {{0, 0}, {2, 2}, {3, 0}, {7, 1}, {-1, 2}, {-4, 2}};
-    for (auto& c : cases)
-        EXPECT_EQ(SpriteTexture(0, c.subimage), made[size_t(c.frame)]) << c.subimage;
+    for (auto& c : cases) EXPECT_EQ(SpriteTexture(0, c.subimage), made[size_t(c.frame)]) << c.subimage;
     EXPECT_EQ(SpriteTexture(1, 0), -1);
     EXPECT_EQ(SpriteTexture(5, 0), -1);
 
@@ -117,7 +116,8 @@ TEST_F(DrawResourceTest, MissingResourcesReportTheirMessage)
         {"draw_sprite", {5, 0, 0, 0}, "Trying to draw non-existing sprite."},
         {"draw_sprite_tiled_ext", {-1, 0, 0, 0, 1, 1, 0, 1}, "Trying to draw non-existing sprite."},
         {"draw_background", {3, 0, 0}, "Trying to draw non-existing background."},
-        {"draw_background_general", {9, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1},
+        {"draw_background_general",
+         {9, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1},
          "Trying to draw non-existing background."},
         {"sprite_get_texture", {8, 0}, "Trying to get texture from non-existing sprite."},
         {"background_get_texture", {8}, "Trying to get texture from non-existing background."},
