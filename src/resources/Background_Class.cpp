@@ -6,6 +6,7 @@
 #include "graphics/BM32_Prepare.h"
 #include "resources/Background_Gradient.h"
 #include "resources/Resource_Picture.h"
+#include "resources/Resource_Main.h"
 
 void CBackground::SetImage(TBitmap32 image)
 {
@@ -87,10 +88,11 @@ void CBackground::SetAlphaFrom(const CBackground& q)
 
 // ---- The background list ------------------------------------------------------------------
 
+// The one table of the running game (Resource_Main), under the name the
+// resource code has always used.
 TResourceList<CBackground>& Backgrounds()
 {
-    static TResourceList<CBackground> list("background");
-    return list;
+    return g_Backgrounds;
 }
 
 bool BackgroundExists(int32_t index)

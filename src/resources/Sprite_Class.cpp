@@ -4,6 +4,7 @@
 
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Prepare.h"
+#include "resources/Resource_Main.h"
 
 namespace {
 
@@ -160,10 +161,11 @@ bool CSprite::ReadSpriteFile(CStream& stream)
 
 // ---- The sprite list ----------------------------------------------------------------------
 
+// The one table of the running game (Resource_Main), under the name the
+// resource code has always used.
 TResourceList<CSprite>& Sprites()
 {
-    static TResourceList<CSprite> list("sprite");
-    return list;
+    return g_Sprites;
 }
 
 bool SpriteExists(int32_t index)
