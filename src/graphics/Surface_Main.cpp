@@ -33,10 +33,12 @@ int32_t SurfaceNew(int32_t w, int32_t h)
 {
     const int32_t texture = TextureCreate(w, h, true);
     if (texture < 0) return -1;
-    // A new render target's contents are undefined; a game sees transparent black.
-    std::vector<uint32_t> zero(size_t(TextureTexWidth(texture)) * size_t(TextureTexHeight(texture)), 0);
-    DrawDevice()->FillTexture(TextureHandle(texture), 0, 0, TextureTexWidth(texture),
-                              TextureTexHeight(texture), zero.data());
+    // A new render target's contents are undefined; a game sees transparent
+    // black, up to the border that filtering reads.
+    const int32_t fw = std::min(w + 1, TextureTexWidth(texture)),
+                  fh = std::min(h + 1, TextureTexHeight(texture));
+    const std::vector<uint32_t> zero(size_t(fw) * size_t(fh), 0);
+    DrawDevice()->FillTexture(TextureHandle(texture), 0, 0, fw, fh, zero.data());
     auto slot = std::find_if(s_surfaces.begin(), s_surfaces.end(), [](auto& s) { return !s.exists; });
     if (slot == s_surfaces.end()) slot = s_surfaces.insert(s_surfaces.end(), RSurface{});
     *slot = {texture, w, h, true};

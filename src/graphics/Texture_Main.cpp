@@ -7,6 +7,7 @@
 #include "graphics/Draw_Main.h"
 #include "graphics/Surface_Main.h"
 #include "platform/Platform_Device.h"
+#include "platform/Platform_Image.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ int32_t TextureCreate(int32_t w, int32_t h, bool render_target)
     TPlatformDevice* device = DrawDevice();
     if (!device || w < 1 || h < 1) return -1;
     const int32_t tw = TPlatformDevice::TextureSide(w), th = TPlatformDevice::TextureSide(h);
+    // Beyond what any picture may take the device could accept the size and
+    // then fail for memory; such a texture counts as unsupported.
+    if (int64_t(tw) * th > kMaxImagePixels) return -1;
     const uint32_t handle = device->CreateTexture(tw, th, render_target);
     if (handle == 0) return -1;
     auto free_slot = std::find_if(s_textures.begin(), s_textures.end(), [](auto& t) { return !t.exists; });

@@ -56,7 +56,7 @@ TEST_F(TextureTest, TableReusesFreedSlotsAndRefusesImpossibleSizes)
     EXPECT_EQ(Call("texture_exists", {double(b)}).real, 1);
     EXPECT_EQ(TextureCreate(8, 8, false), a);
 
-    for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {-3, 5}, {100000, 4}, {4, 100000}})
+    for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {-3, 5}, {100000, 4}, {4, 100000}, {16000, 16000}})
         EXPECT_EQ(TextureCreate(w, h, false), -1) << w << "x" << h;
     EXPECT_EQ(TextureFromImage(TBitmap32()), -1);
     // A texture that does not exist fills nothing, scales by 1 and draws nothing.
