@@ -188,8 +188,10 @@ void CPath::SetStraightOpen(std::vector<RPathPoint> points)
     Recompute();
 }
 
-void CPath::Recompute()
+void CPath::Build() const
 {
+    if (!m_stale) return;
+    m_stale = false;
     m_computed.clear();
     const int32_t count = PointCount();
     if (count > 0 && m_kind == PATH_KIND_SMOOTH) {
@@ -222,6 +224,7 @@ void CPath::Recompute()
 
 RPathPoint CPath::PositionAt(double t) const
 {
+    Build();
     if (m_computed.empty()) return {0, 0, 100};
     const RPathComputedPoint& first = m_computed.front();
     if (m_computed.size() == 1 || m_length == 0) return {first.x, first.y, first.speed};
@@ -232,9 +235,11 @@ RPathPoint CPath::PositionAt(double t) const
         return {last.x, last.y, last.speed};
     }
     const double d = t * m_length;
-    const size_t count = m_computed.size();
-    size_t i = 0;
-    while (i + 2 < count && d >= m_computed[i + 1].length) ++i;
+    // The last piece that starts at or before d (pieces of no length are passed over).
+    const auto first_after = std::upper_bound(
+        m_computed.begin() + 1, m_computed.end() - 1, d,
+        [](double v, const RPathComputedPoint& c) { return v < c.length; });
+    const size_t i = size_t(first_after - m_computed.begin()) - 1;
     const RPathComputedPoint& a = m_computed[i];
     const RPathComputedPoint& b = m_computed[i + 1];
     const double piece = b.length - a.length;

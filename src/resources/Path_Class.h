@@ -24,19 +24,27 @@ struct RPathComputedPoint {
 };
 
 // A sequence of points joined by straight lines or a smooth curve, open or
-// closed. Every change recomputes the followed polyline and its length, so
-// readers never see them out of date.
+// closed. Every change marks the followed polyline and its length out of date;
+// they are rebuilt when next read, so a path built point by point costs no
+// more than one rebuild.
 class CPath {
   public:
-    CPath() { Recompute(); }
 
     int32_t Kind() const { return m_kind; }
     bool Closed() const { return m_closed; }
     int32_t Precision() const { return m_precision; }
-    double Length() const { return m_length; }
+    double Length() const
+    {
+        Build();
+        return m_length;
+    }
     int32_t PointCount() const { return int32_t(m_points.size()); }
     const std::vector<RPathPoint>& Points() const { return m_points; }
-    const std::vector<RPathComputedPoint>& ComputedPoints() const { return m_computed; }
+    const std::vector<RPathComputedPoint>& ComputedPoints() const
+    {
+        Build();
+        return m_computed;
+    }
 
     // Keeps 0 or 1; any other kind becomes straight.
     void SetKind(int32_t kind);
@@ -74,7 +82,8 @@ class CPath {
     void WriteRecord(CStream& stream) const;
 
   private:
-    void Recompute();
+    void Recompute() { m_stale = true; }
+    void Build() const;
     void CentreOfPoints(double& cx, double& cy) const;
 
     std::vector<RPathPoint> m_points;
@@ -82,6 +91,7 @@ class CPath {
     bool m_closed = true;
     int32_t m_closed_stored = 1;  // the int32 as read, written back while `m_closed` agrees
     int32_t m_precision = 4;
-    std::vector<RPathComputedPoint> m_computed;
-    double m_length = 0;
+    mutable bool m_stale = true;
+    mutable std::vector<RPathComputedPoint> m_computed;
+    mutable double m_length = 0;
 };
