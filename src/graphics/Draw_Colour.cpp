@@ -33,7 +33,7 @@ int32_t MergeColour(int32_t a, int32_t b, double t)
     return result;
 }
 
-int32_t MakeColourHsv(double hue, double saturation, double value)
+double MakeColourHsv(double hue, double saturation, double value)
 {
     double h = hue * 360.0 / 255.0;
     if (h == 360.0) h = 0;
@@ -42,7 +42,8 @@ int32_t MakeColourHsv(double hue, double saturation, double value)
     if (s != 0) {
         const double i = std::trunc(h / 60.0), f = h / 60.0 - i;
         const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-        switch (int32_t(i)) {
+        // Sectors beyond 0..4 (hues outside 0..255 included) take the last one.
+        switch (i >= 0 && i <= 4 ? int32_t(i) : 5) {
             case 0:
                 r = v, g = t, b = p;
                 break;
@@ -63,8 +64,8 @@ int32_t MakeColourHsv(double hue, double saturation, double value)
                 break;
         }
     }
-    return int32_t(std::trunc(255 * r)) + int32_t(std::trunc(255 * g)) * 256 +
-           int32_t(std::trunc(255 * b)) * 65536;
+    // Arguments beyond 0..255 give channels beyond a byte; they add up as they are.
+    return std::trunc(255 * r) + std::trunc(255 * g) * 256 + std::trunc(255 * b) * 65536;
 }
 
 int32_t ColourHue(int32_t colour)
