@@ -8,7 +8,7 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libepox
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev)
-BENCH_PACKAGES=(lua5.4)
+BENCH_PACKAGES=(lua5.4 love xvfb)
 BUILD=build
 ASAN_BUILD=build-asan
 JOBS=$(nproc)
