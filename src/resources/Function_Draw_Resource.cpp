@@ -1,5 +1,6 @@
 #include "resources/Function_Draw_Resource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/Draw_Main.h"
@@ -37,7 +38,12 @@ RSpriteFrame Frame(CInstance* self, const RValue& sprite_arg, const RValue& subi
         return {};
     }
     int32_t subimage = ArgInt(subimage_arg);
-    if (subimage < 0 && !plain_index) subimage = self ? int32_t(std::floor(self->image_index)) : 0;
+    if (subimage < 0 && !plain_index) {
+        const double image = self ? std::floor(self->image_index) : 0;
+        // Only the frame matters, so an index beyond the integers is taken modulo first.
+        const double frames = std::max(sprite->FrameCount(), 1);
+        subimage = std::isfinite(image) ? int32_t(std::fmod(image, frames)) : 0;
+    }
     return {sprite, SpriteTexture(index, subimage)};
 }
 

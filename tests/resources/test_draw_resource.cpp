@@ -88,6 +88,9 @@ TEST_F(DrawResourceTest, SpritesDrawAtTheirOriginAndNegativeSubimagesFollowTheIn
     self.image_index = 2.7;
     Call("draw_sprite", {0, -1, 20, 20}, &self);
     EXPECT_EQ(Pixel(20, 20), kBlue);  // image 2.7 draws subimage 2
+    self.image_index = 3e12 + 1;      // far beyond the integers: still frame 1
+    Call("draw_sprite", {0, -1, 20, 40}, &self);
+    EXPECT_EQ(Pixel(20, 40), kGreen);
     // The stretched form takes the positive remainder instead: -2 is subimage 1.
     self.image_index = 0;
     Call("draw_sprite_stretched", {0, -2, 30, 30, 4, 4}, &self);
