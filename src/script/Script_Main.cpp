@@ -63,6 +63,11 @@ std::string ScriptName(int32_t index)
     return ScriptExists(index) ? g_Scripts[size_t(index)]->name : "<undefined>";
 }
 
+std::string ScriptText(int32_t index)
+{
+    return ScriptExists(index) ? g_Scripts[size_t(index)]->code.Text() : std::string();
+}
+
 int32_t ScriptIndex(std::string_view name)
 {
     for (size_t i = 0; i < g_Scripts.size(); ++i)

@@ -34,6 +34,7 @@ bool ScriptExists(int32_t index);
 std::string ScriptName(int32_t index);  // "<undefined>" when missing
 int32_t ScriptIndex(std::string_view name);  // -1 when none
 int32_t ScriptCount();
+std::string ScriptText(int32_t index);  // "" when missing
 // Puts a script at an index (growing the table); an empty slot when !exists.
 void SetScript(int32_t index, bool exists, std::string name, std::string text);
 // Appends a script; its index.

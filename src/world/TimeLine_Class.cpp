@@ -128,6 +128,13 @@ int32_t TimeLineAdd()
     return index;
 }
 
+bool TimeLineDelete(int32_t index)
+{
+    if (!TimeLineExists(index)) return false;
+    g_TimeLines[size_t(index)] = {};
+    return true;
+}
+
 void TimeLinesClear()
 {
     g_TimeLines.clear();

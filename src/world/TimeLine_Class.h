@@ -46,6 +46,8 @@ std::string TimeLineName(int32_t index);  // "<undefined>" when missing
 int32_t TimeLineFind(std::string_view name);
 // Appends an empty time line named "__newtimeline" + index; its index.
 int32_t TimeLineAdd();
+// Empties the slot for good; false when no time line is there.
+bool TimeLineDelete(int32_t index);
 void TimeLinesClear();
 bool LoadTimeLineSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record,
                       std::string& error);

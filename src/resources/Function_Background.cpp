@@ -1,0 +1,262 @@
+#include "resources/Function_Background.h"
+
+#include <memory>
+#include <string>
+
+#include "graphics/Display_Device.h"
+#include "graphics/Surface_Main.h"
+#include "graphics/Texture_Main.h"
+#include "resources/Function_Sprite.h"
+#include "resources/Resource_Main.h"
+#include "script/Code_Error.h"
+#include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
+
+namespace {
+
+int32_t Int(const RValue& v)
+{
+    return ValueToInt(v);
+}
+
+bool Flag(const RValue& v)
+{
+    return v.real >= 0.5;
+}
+
+std::string Text(const RValue& v)
+{
+    return v.IsString() ? v.str.str() : std::string();
+}
+
+CBackground* BackgroundArg(const RValue& v)
+{
+    return g_Backgrounds.Get(Int(v));
+}
+
+// A changed background gets a new texture on first use; the old one is freed
+// here rather than left in the table.
+void DropTexture(CBackground& b)
+{
+    if (b.Texture() < 0) return;
+    TextureFree(b.Texture());
+    b.SetTexture(-1);
+}
+
+// Copies never share the texture id of their source.
+std::unique_ptr<CBackground> CopyOf(const CBackground& b)
+{
+    auto copy = std::make_unique<CBackground>(b);
+    copy->SetTexture(-1);
+    return copy;
+}
+
+void ReplaceContent(CBackground& b, const CBackground& with)
+{
+    DropTexture(b);
+    b = with;
+    b.SetTexture(-1);
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+void F_BackgroundExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    result.SetReal(BackgroundArg(args[0]) ? 1 : 0);
+}
+
+void F_BackgroundName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    result.SetString(RString(g_Backgrounds.Name(Int(args[0]))));
+}
+
+void F_BackgroundGetWidth(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CBackground* b = BackgroundArg(args[0]);
+    result.SetReal(b ? b->Width() : -1);
+}
+
+void F_BackgroundGetHeight(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CBackground* b = BackgroundArg(args[0]);
+    result.SetReal(b ? b->Height() : -1);
+}
+
+// ---- Making -----------------------------------------------------------------------------
+
+void F_BackgroundSetAlphaFromBackground(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    CBackground* b = BackgroundArg(args[0]);
+    const CBackground* q = BackgroundArg(args[1]);
+    if (!b || !q) return;
+    DropTexture(*b);
+    b->SetAlphaFrom(*q);
+}
+
+// The background is appended before its picture is set: a capture that yields
+// nothing still leaves an (empty) background, whose index is returned.
+int32_t AddFromPicture(TBitmap32 picture, bool removeback, bool smooth)
+{
+    auto b = std::make_unique<CBackground>();
+    if (!picture.Empty()) b->SetFromBitmap(std::move(picture), removeback, smooth);
+    return g_Backgrounds.Add(std::move(b));
+}
+
+void F_BackgroundCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    TBitmap32 picture;
+    if (!CaptureArea(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), picture)) picture.Free();
+    result.SetReal(AddFromPicture(std::move(picture), Flag(args[4]), Flag(args[5])));
+}
+
+void F_BackgroundCreateFromSurface(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    TBitmap32 picture = SurfaceToImage(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
+    result.SetReal(AddFromPicture(std::move(picture), Flag(args[5]), Flag(args[6])));
+}
+
+void F_BackgroundCreateColor(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    auto b = std::make_unique<CBackground>();
+    b->SetPlainColour(Int(args[0]), Int(args[1]), Int(args[2]));
+    result.SetReal(g_Backgrounds.Add(std::move(b)));
+}
+
+void F_BackgroundCreateGradient(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    auto b = std::make_unique<CBackground>();
+    b->SetGradient(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
+    result.SetReal(g_Backgrounds.Add(std::move(b)));
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+// Appended only once loaded, so that a failed add leaves the next index free.
+void F_BackgroundAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    auto b = std::make_unique<CBackground>();
+    if (!b->LoadFromImageFile(Text(args[0]), Flag(args[1]), Flag(args[2]))) {
+        result.SetReal(-1);
+        return;
+    }
+    result.SetReal(g_Backgrounds.Add(std::move(b)));
+}
+
+void F_BackgroundAddBackground(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    auto b = std::make_unique<CBackground>();
+    if (!b->LoadFromBackgroundFile(Text(args[0]))) {
+        result.SetReal(-1);
+        return;
+    }
+    result.SetReal(g_Backgrounds.Add(std::move(b)));
+}
+
+void F_BackgroundReplace(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    CBackground* b = BackgroundArg(args[0]);
+    if (!b) {
+        ShowError("Trying to replace non-existing background.", false);
+        return;
+    }
+    CBackground loaded;
+    if (!loaded.LoadFromImageFile(Text(args[1]), Flag(args[2]), Flag(args[3]))) return;
+    ReplaceContent(*b, loaded);
+    result.SetReal(1);
+}
+
+void F_BackgroundReplaceBackground(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    CBackground* b = BackgroundArg(args[0]);
+    if (!b) {
+        ShowError("Trying to replace non-existing background.", false);
+        return;
+    }
+    CBackground loaded;
+    if (!loaded.LoadFromBackgroundFile(Text(args[1]))) return;
+    ReplaceContent(*b, loaded);
+    result.SetReal(1);
+}
+
+void F_BackgroundSave(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    const CBackground* b = BackgroundArg(args[0]);
+    if (!b) {
+        ShowError("Trying to save non-existing background bitmap.", false);
+        return;
+    }
+    const std::string name = Text(args[1]);
+    if (name.empty()) {
+        ShowError("Trying to save background bitmap to empty image file name.", false);
+        return;
+    }
+    SavePictureByExtension(b->Image(), name);
+}
+
+// ---- The list ---------------------------------------------------------------------------
+
+void F_BackgroundDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const int32_t ind = Int(args[0]);
+    CBackground* b = g_Backgrounds.Get(ind);
+    if (!b) {
+        ShowError("Trying to delete non-existing background.", false);
+        return;
+    }
+    DropTexture(*b);
+    g_Backgrounds.Delete(ind);
+    result.SetReal(1);
+}
+
+void F_BackgroundDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    const CBackground* b = BackgroundArg(args[0]);
+    if (!b) {
+        ShowError("Trying to duplicate non-existing background.", false);
+        return;
+    }
+    result.SetReal(g_Backgrounds.Add(CopyOf(*b)));
+}
+
+void F_BackgroundAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+{
+    const int32_t ind = Int(args[0]);
+    const CBackground* from = BackgroundArg(args[1]);
+    if (!from || ind < 0 || ind >= g_Backgrounds.Count()) {
+        ShowError("Error assigning a background.", false);
+        return;
+    }
+    if (CBackground* to = g_Backgrounds.Get(ind)) {
+        if (to != from) ReplaceContent(*to, *from);
+        return;
+    }
+    g_Backgrounds.Set(ind, CopyOf(*from), "__newbackground" + std::to_string(ind));
+}
+
+const RFunctionEntry kBackgroundFunctions[] = {
+    {"background_exists", F_BackgroundExists, 1},
+    {"background_name", F_BackgroundName, 1},
+    {"background_get_name", F_BackgroundName, 1},
+    {"background_get_width", F_BackgroundGetWidth, 1},
+    {"background_get_height", F_BackgroundGetHeight, 1},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 6},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 7},
+    {"background_create_color", F_BackgroundCreateColor, 3},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5},
+    {"background_add", F_BackgroundAdd, 3},
+    {"background_add_background", F_BackgroundAddBackground, 1},
+    {"background_replace", F_BackgroundReplace, 4},
+    {"background_replace_background", F_BackgroundReplaceBackground, 2},
+    {"background_delete", F_BackgroundDelete, 1},
+    {"background_duplicate", F_BackgroundDuplicate, 1},
+    {"background_assign", F_BackgroundAssign, 2},
+    {"background_save", F_BackgroundSave, 2},
+};
+
+}  // namespace
+
+void RegisterBackgroundFunctions()
+{
+    RegisterFamily(kBackgroundFunctions);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The background_* family of resource functions.
+void RegisterBackgroundFunctions();
