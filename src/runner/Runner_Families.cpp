@@ -6,11 +6,13 @@
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
 #include "resources/Function_Draw_Resource.h"
-#include "resources/Function_Font.h"
+#include "resources/Function_Background.h"
 #include "resources/Function_MP.h"
 #include "resources/Function_Path.h"
-#include "resources/Function_Text.h"
+#include "resources/Function_Sprite.h"
 #include "io/Function_Input.h"
+#include "resources/Function_Font.h"
+#include "resources/Function_Text.h"
 #include "script/Function_Code.h"
 #include "script/Function_Game.h"
 #include "stdlib/Function_Data_Structures.h"
@@ -19,13 +21,14 @@
 #include "script/Variable_BuiltIn.h"
 #include "world/Function_Event.h"
 #include "world/Function_Instance.h"
-#include "world/Save_Game.h"
-#include "world/Score_Table.h"
 #include "world/Function_Move.h"
+#include "world/Function_Resource.h"
 #include "world/Function_Room.h"
+#include "world/Room_Class.h"
 #include "world/Function_Tile.h"
 #include "world/Room_Draw.h"
-#include "world/Room_Class.h"
+#include "world/Save_Game.h"
+#include "world/Score_Table.h"
 #include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
 
@@ -56,9 +59,10 @@ void RegisterAllFunctions()
     RegisterMoveQueryFunctions();
     RegisterTimeLineFunctions();
     RegisterPathFunctions();
+    RegisterSpriteFunctions();
+    RegisterBackgroundFunctions();
+    RegisterResourceFunctions();
     RegisterMotionPlanningFunctions();
-    RegisterFontFunctions();
-    RegisterTextFunctions();
     RegisterDrawFunctions();
     RegisterTextureFunctions();
     RegisterSurfaceFunctions();
@@ -68,4 +72,6 @@ void RegisterAllFunctions()
         w = CurrentRoom().width;
         h = CurrentRoom().height;
     });
+    RegisterFontFunctions();
+    RegisterTextFunctions();
 }
