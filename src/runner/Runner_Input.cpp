@@ -1,5 +1,7 @@
 #include "runner/Runner_Input.h"
 
+#include <filesystem>
+
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
@@ -67,6 +69,13 @@ void SaveScreenshot()
 
 bool StartInputSession(RRunOptions& options, std::string& error)
 {
+    // Recording over the replay being played would lose it if the run broke off.
+    std::error_code ec;
+    if (!options.replay_path.empty() && !options.record_path.empty() &&
+        std::filesystem::equivalent(options.replay_path, options.record_path, ec)) {
+        error = "--record and --replay name the same file '" + options.record_path + "'";
+        return false;
+    }
     if (!options.replay_path.empty()) {
         RReplay replay;
         if (!ReadReplayFile(options.replay_path, replay, error)) return false;

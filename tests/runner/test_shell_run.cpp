@@ -284,6 +284,7 @@ TEST_F(ShellRunTest, OptionProblemsGiveOneLineAndANonZeroExit)
         {{"run", "--record=", g}, "option --record needs a file name"},
         {{"run", "--record", (root / "no" / "such" / "in.rec").string(), g}, "cannot write the recording to"},
         {{"run", "--replay", "in.rec", g}, "cannot read replay file 'in.rec'"},
+        {{"run", "--replay", g, "--record", g, g}, "--record and --replay name the same file"},
         {{"run", "--screenshot", "five:shot.png", g}, "--screenshot needs STEP:FILE"},
         {{"run", "--screenshot", "0:shot.png", g}, "not '0:shot.png'"},
         {{"run", "--screenshot", "5:", g}, "not '5:'"},
