@@ -1,11 +1,11 @@
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <toml++/toml.h>
 
 // The path record of the game data (version 530) as fields, so that a text project
 // shows a path as its points. Decoding succeeds only when encoding gives back the same

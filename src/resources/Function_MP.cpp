@@ -2,7 +2,6 @@
 
 #include "graphics/Draw_Main.h"
 #include "graphics/Draw_Shapes.h"
-
 #include "resources/Collision_Main.h"
 #include "resources/Motion_Plan_Grid.h"
 #include "resources/Motion_Plan_Step.h"
@@ -47,7 +46,8 @@ void F_LinearStep(CInstance* self, CInstance*, int, RValue& result, RValue* args
 template <RPlanBlockers (*Blockers)(const RValue&)>
 void F_PotentialStep(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
-    if (self) result.SetReal(PotentialStep(*self, args[0].real, args[1].real, args[2].real, Blockers(args[3])));
+    if (self)
+        result.SetReal(PotentialStep(*self, args[0].real, args[1].real, args[2].real, Blockers(args[3])));
 }
 
 template <RPlanBlockers (*Blockers)(const RValue&)>
@@ -111,7 +111,8 @@ template <int32_t Value>
 void F_GridRectangle(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
     if (CGrid* g = GridArg(args[0]))
-        g->SetRectangle(ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]), ValueToInt(args[4]), Value);
+        g->SetRectangle(ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]), ValueToInt(args[4]),
+                        Value);
 }
 
 // Forbids the cells one instance covers: all of its box, or with `precise`
@@ -119,7 +120,8 @@ void F_GridRectangle(CInstance*, CInstance*, int, RValue&, RValue* args)
 void ForbidInstanceCells(CGrid& g, const CInstance& inst, bool precise)
 {
     int64_t h0, v0, h1, v1;
-    if (!g.CellRange(inst.bbox_left, inst.bbox_top, inst.bbox_right, inst.bbox_bottom, h0, v0, h1, v1)) return;
+    if (!g.CellRange(inst.bbox_left, inst.bbox_top, inst.bbox_right, inst.bbox_bottom, h0, v0, h1, v1))
+        return;
     const int64_t w = g.CellWidth(), ht = g.CellHeight();
     for (int64_t h = h0; h <= h1; ++h)
         for (int64_t v = v0; v <= v1; ++v) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graphics/Draw_Main.h"
-
 #include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
@@ -56,11 +55,26 @@ void F_PathGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(p ? Get(*p) : -1);
 }
 
-double Length(const CPath& p) { return p.Length(); }
-double KindOf(const CPath& p) { return p.Kind(); }
-double ClosedOf(const CPath& p) { return p.Closed() ? 1 : 0; }
-double PrecisionOf(const CPath& p) { return p.Precision(); }
-double NumberOf(const CPath& p) { return p.PointCount(); }
+double Length(const CPath& p)
+{
+    return p.Length();
+}
+double KindOf(const CPath& p)
+{
+    return p.Kind();
+}
+double ClosedOf(const CPath& p)
+{
+    return p.Closed() ? 1 : 0;
+}
+double PrecisionOf(const CPath& p)
+{
+    return p.Precision();
+}
+double NumberOf(const CPath& p)
+{
+    return p.PointCount();
+}
 
 // Field `F` of point n, or of the position at a fraction.
 template <double RPathPoint::*F>
@@ -157,12 +171,14 @@ void F_PathAddPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_PathInsertPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    if (CPath* p = PathArg(args[0])) p->InsertPoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
+    if (CPath* p = PathArg(args[0]))
+        p->InsertPoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
 }
 
 void F_PathChangePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    if (CPath* p = PathArg(args[0])) p->ChangePoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
+    if (CPath* p = PathArg(args[0]))
+        p->ChangePoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
 }
 
 void F_PathDeletePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -212,7 +228,8 @@ void DrawPath(const CPath& path, double x, double y, bool absolute)
     };
     for (double i = 0; i <= n; ++i) {
         const RPathPoint at = path.PositionAt(i / n);
-        strip.push_back({float(at.x + dx), float(at.y + dy), g_DrawState.depth, g_DrawState.device_colour, 0, 0});
+        strip.push_back(
+            {float(at.x + dx), float(at.y + dy), g_DrawState.depth, g_DrawState.device_colour, 0, 0});
         if (strip.size() == kStrip) {
             flush();
             const RVertex last = strip.back();

@@ -111,7 +111,8 @@ bool CGrid::FindPath(CPath& path, double xs, double ys, double xg, double yg, bo
     if (found) {
         std::vector<RPathPoint> way{{xg, yg, 100}};
         int64_t h = hg, v = vg;
-        static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1},  {0, 1},
+                                         {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
         while (m_cells[size_t(Index(h, v))] > 1) {
             const int32_t want = m_cells[size_t(Index(h, v))] - 1;
             bool moved = false;

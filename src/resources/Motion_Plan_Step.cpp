@@ -101,8 +101,7 @@ bool PlaceIsFreeFor(CInstance& inst, double x, double y, const RPlanBlockers& bl
     const double old_x = inst.x, old_y = inst.y;
     inst.SetPosition(x, y);
     const bool all = blockers.selector == -3;
-    const bool free =
-        CollisionInstanceSearch(&inst, blockers.selector, all && !blockers.checkall) == nullptr;
+    const bool free = CollisionInstanceSearch(&inst, blockers.selector, all && !blockers.checkall) == nullptr;
     inst.SetPosition(old_x, old_y);
     return free;
 }
@@ -137,7 +136,8 @@ bool PotentialStep(CInstance& inst, double x, double y, double stepsize, const R
     return false;
 }
 
-bool LinearPath(CInstance& inst, CPath& path, double x, double y, double stepsize, const RPlanBlockers& blockers)
+bool LinearPath(CInstance& inst, CPath& path, double x, double y, double stepsize,
+                const RPlanBlockers& blockers)
 {
     if (!(stepsize > 0)) return false;
     return PlanPath(

@@ -39,7 +39,8 @@ bool PotentialStep(CInstance& inst, double x, double y, double stepsize, const R
 // The way the steps would take, as a straight open path from the instance to
 // the goal; the instance is left where it was. False when no way was found
 // (the path then holds the way up to where it failed).
-bool LinearPath(CInstance& inst, CPath& path, double x, double y, double stepsize, const RPlanBlockers& blockers);
+bool LinearPath(CInstance& inst, CPath& path, double x, double y, double stepsize,
+                const RPlanBlockers& blockers);
 // Fails once the way grows longer than `factor` times the straight distance.
 bool PotentialPath(CInstance& inst, CPath& path, double x, double y, double stepsize, double factor,
                    const RPlanBlockers& blockers);

@@ -217,7 +217,9 @@ void CPath::Build() const
     }
     m_length = 0;
     for (size_t i = 0; i < m_computed.size(); ++i) {
-        if (i > 0) m_length += std::hypot(m_computed[i].x - m_computed[i - 1].x, m_computed[i].y - m_computed[i - 1].y);
+        if (i > 0)
+            m_length +=
+                std::hypot(m_computed[i].x - m_computed[i - 1].x, m_computed[i].y - m_computed[i - 1].y);
         m_computed[i].length = m_length;
     }
 }
@@ -236,9 +238,9 @@ RPathPoint CPath::PositionAt(double t) const
     }
     const double d = t * m_length;
     // The last piece that starts at or before d (pieces of no length are passed over).
-    const auto first_after = std::upper_bound(
-        m_computed.begin() + 1, m_computed.end() - 1, d,
-        [](double v, const RPathComputedPoint& c) { return v < c.length; });
+    const auto first_after =
+        std::upper_bound(m_computed.begin() + 1, m_computed.end() - 1, d,
+                         [](double v, const RPathComputedPoint& c) { return v < c.length; });
     const size_t i = size_t(first_after - m_computed.begin()) - 1;
     const RPathComputedPoint& a = m_computed[i];
     const RPathComputedPoint& b = m_computed[i + 1];

@@ -29,7 +29,6 @@ struct RPathComputedPoint {
 // more than one rebuild.
 class CPath {
   public:
-
     int32_t Kind() const { return m_kind; }
     bool Closed() const { return m_closed; }
     int32_t Precision() const { return m_precision; }

@@ -45,10 +45,7 @@ std::vector<std::string> Cells(const CGrid& g)
 
 TEST(MotionGrid, FindsTheShortestWayThroughCellCentres)
 {
-    CGrid g = MakeGrid({
-        "....",
-        ".##.",
-        "...."});
+    CGrid g = MakeGrid({"....", ".##.", "...."});
     CPath path;
     path.SetKind(1);
     ASSERT_TRUE(g.FindPath(path, 101, 52, 137, 53, false));
@@ -74,10 +71,7 @@ TEST(MotionGrid, SameCellGivesStartAndGoal)
 
 TEST(MotionGrid, FailuresLeaveThePathAlone)
 {
-    CGrid g = MakeGrid({
-        "..#..",
-        "..#..",
-        "..#.#"});
+    CGrid g = MakeGrid({"..#..", "..#..", "..#.#"});
     struct Case {
         const char* name;
         double xs, ys, xg, yg;
@@ -107,7 +101,8 @@ void ExpectLegalWay(const CGrid& g, const CPath& path, const std::string& what)
 {
     const auto& pts = path.Points();
     auto cell = [](const RPathPoint& p) {
-        return std::pair<int64_t, int64_t>{int64_t(std::floor((p.x - 100) / 10)), int64_t(std::floor((p.y - 50) / 10))};
+        return std::pair<int64_t, int64_t>{int64_t(std::floor((p.x - 100) / 10)),
+                                           int64_t(std::floor((p.y - 50) / 10))};
     };
     for (size_t i = 1; i < pts.size(); ++i) {
         const auto [h0, v0] = cell(pts[i - 1]);
@@ -129,12 +124,7 @@ TEST(MotionGrid, DiagonalsNeverCutAForbiddenCorner)
 {
     // Going back from the goal, the first cell one step nearer the start can
     // lie across a forbidden corner although the search never went that way.
-    const CGrid g = MakeGrid({
-        "..##.",
-        ".....",
-        "...#.",
-        ".#...",
-        "....."});
+    const CGrid g = MakeGrid({"..##.", ".....", "...#.", ".#...", "....."});
     CGrid copy = g;
     CPath path;
     ASSERT_TRUE(copy.FindPath(path, 145, 75, 105, 85, true));

@@ -51,7 +51,8 @@ void ExpectClearWay(CInstance& inst, const CPath& path, double gx, double gy, co
     EXPECT_EQ(path.Points().front().y, inst.y);
     EXPECT_EQ(path.Points().back().x, gx);
     EXPECT_EQ(path.Points().back().y, gy);
-    for (const RPathPoint& p : path.Points()) EXPECT_TRUE(PlaceIsFreeFor(inst, p.x, p.y, blockers)) << p.x << "," << p.y;
+    for (const RPathPoint& p : path.Points())
+        EXPECT_TRUE(PlaceIsFreeFor(inst, p.x, p.y, blockers)) << p.x << "," << p.y;
     EXPECT_EQ(path.Kind(), 0);
     EXPECT_FALSE(path.Closed());
 }
@@ -88,7 +89,8 @@ TEST_F(MotionPlan, LinearStepBlockedStaysButReportsTheLastStep)
         RPlanBlockers blockers;
         double x;
     };
-    const Case cases[] = {{kSolid, 105}, {kAny, 100}, {{post_object, false}, 100}, {{wall_object, false}, 105}};
+    const Case cases[] = {
+        {kSolid, 105}, {kAny, 100}, {{post_object, false}, 100}, {{wall_object, false}, 105}};
     for (const Case& c : cases) {
         v->SetPosition(100, 100);
         LinearStep(*v, 200, 100, 5, c.blockers);
@@ -105,7 +107,7 @@ TEST_F(MotionPlan, PotentialPathGoesAroundAWall)
     ASSERT_TRUE(PotentialPath(*w, path, 200, 45, 4, 4, kSolid));
     ExpectClearWay(*w, path, 200, 45, kSolid);
     EXPECT_GT(path.Length(), 200);  // not straight through
-    EXPECT_EQ(w->x, 0);  // put back
+    EXPECT_EQ(w->x, 0);             // put back
     EXPECT_EQ(w->direction, 0);
 
     // The straight way stops at the wall.
@@ -156,7 +158,7 @@ TEST_F(MotionPlan, PathFunctionsCheckTheirArguments)
     const std::string P = std::to_string(p);
     EXPECT_EQ(Eval("mp_potential_path(" + P + ", 100, 0, 4, 0.5, 0)", w).real, 0);  // factor below 1
     EXPECT_EQ(Eval("mp_linear_path(" + P + ", 100, 0, 0, 0)", w).real, 0);          // no step size
-    EXPECT_EQ(Eval("path_get_number(" + P + ")").real, 1);                           // untouched
+    EXPECT_EQ(Eval("path_get_number(" + P + ")").real, 1);                          // untouched
     EXPECT_TRUE(s_errors.empty());
     EXPECT_EQ(Eval("mp_linear_path(99, 100, 0, 4, 0)", w).real, 0);
     ASSERT_EQ(s_errors.size(), 1u);
@@ -168,15 +170,8 @@ TEST_F(MotionPlan, PathFunctionsCheckTheirArguments)
 TEST_F(MotionPlan, GridTakesTheCellsOfInstances)
 {
     // A diagonal bar: its box covers 2 × 2 cells, its pixels only two of them.
-    const int32_t bar = NewObjectWith(AddSprite({
-        "#.......",
-        ".#......",
-        "..#.....",
-        "...#....",
-        "....#...",
-        ".....#..",
-        "......#.",
-        ".......#"}));
+    const int32_t bar = NewObjectWith(AddSprite(
+        {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"}));
     Add(bar, 4, 4);  // x and y 4..11 over cells of 8 pixels
     for (bool precise : {false, true}) {
         GridsClear();
@@ -200,7 +195,8 @@ TEST_F(MotionPlan, GridFunctionsWithOddSizesAndIndexes)
     const double g = Eval("mp_grid_create(0, 0, 0, 0, 0, 0)").real;
     EXPECT_EQ(g, 0);
     Run("mp_grid_add_rectangle(0, -10, -10, 10, 10); mp_grid_add_cell(0, 0, 0); mp_grid_clear_all(0);"
-        "mp_grid_add_instances(0, all, 1); mp_grid_draw(7); mp_grid_destroy(7); mp_grid_clear_cell(-1, 0, 0)");
+        "mp_grid_add_instances(0, all, 1); mp_grid_draw(7); mp_grid_destroy(7); mp_grid_clear_cell(-1, 0, "
+        "0)");
     const double p = Eval("path_add()").real;
     EXPECT_EQ(Eval("mp_grid_path(0, " + std::to_string(p) + ", 0, 0, 1, 1, 1)").real, 0);
     Run("mp_grid_destroy(0)");

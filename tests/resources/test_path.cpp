@@ -125,7 +125,8 @@ TEST(PathCurve, SmoothPathsSubdivideTowardsTheirCorners)
         {2, {{0, 0}, {71.875, 3.125}, {87.5, 12.5}, {96.875, 28.125}, {100, 100}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Computed(MakePath(corner, 1, false, c.precision)), c.expected) << "precision " << c.precision;
+        EXPECT_EQ(Computed(MakePath(corner, 1, false, c.precision)), c.expected)
+            << "precision " << c.precision;
 
     // Two points: a straight line whatever the precision.
     EXPECT_EQ(Computed(MakePath({{0, 0, 100}, {100, 50, 100}}, 1, false, 8)), (Pts{{0, 0}, {100, 50}}));
@@ -156,8 +157,8 @@ TEST(PathPosition, FractionsAlongTheLength)
         double t, x, y, speed;
     };
     const Case cases[] = {
-        {0, 0, 0, 100},      {0.25, 50, 0, 75},   {0.5, 100, 0, 50}, {0.75, 100, 50, 75},
-        {1, 100, 100, 100},  {-3, 0, 0, 100},     {7, 100, 100, 100}, {NAN, 0, 0, 100},
+        {0, 0, 0, 100},     {0.25, 50, 0, 75}, {0.5, 100, 0, 50},  {0.75, 100, 50, 75},
+        {1, 100, 100, 100}, {-3, 0, 0, 100},   {7, 100, 100, 100}, {NAN, 0, 0, 100},
     };
     for (const Case& c : cases) {
         const RPathPoint at = p.PositionAt(c.t);
