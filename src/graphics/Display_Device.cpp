@@ -9,8 +9,11 @@
 
 namespace {
 
-TPlatformWindow g_window;
-TPlatformDevice g_device;
+// Made once and kept until the process ends: Mesa's software rasteriser loses
+// a few bytes whenever a drawing context is destroyed, which the leak checker
+// would report for every run and test. The operating system takes both back.
+TPlatformWindow& g_window = *new TPlatformWindow;
+TPlatformDevice& g_device = *new TPlatformDevice;
 TPresentHook g_presentHook = nullptr;
 int64_t g_framesPresented = 0;
 
@@ -38,8 +41,13 @@ bool OpenGameDevice(bool headless, int32_t w, int32_t h, int32_t area_w, int32_t
     RWindowStyle style;
     style.visible = false;
     if (!g_window.Exists() && !g_window.Create("", -1, -1, w, h, style, error)) return false;
-    if (g_device.Exists()) return true;
-    if (!g_device.Create(g_window, area_w, area_h, vsync, error)) return false;
+    if (g_device.Exists()) {
+        g_device.SetVSync(vsync);
+        g_device.SetAreaSize(area_w, area_h);
+        g_device.SetStates(RRenderStates{});
+    } else if (!g_device.Create(g_window, area_w, area_h, vsync, error)) {
+        return false;
+    }
     SetDrawDevice(&g_device);
     return true;
 }
@@ -47,9 +55,9 @@ bool OpenGameDevice(bool headless, int32_t w, int32_t h, int32_t area_w, int32_t
 void ReleaseGameDevice()
 {
     SetDrawDevice(nullptr);
-    g_device.Release();
-    g_window.Destroy();
-    TPlatformWindow::StopVideo();
+    RWindowStyle hidden = g_window.Style();
+    hidden.visible = false;
+    g_window.SetStyle(hidden);
     g_framesPresented = 0;
 }
 

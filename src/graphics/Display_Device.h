@@ -22,7 +22,9 @@ bool DeviceExists();
 // Also what tests call to get a device of their own.
 bool OpenGameDevice(bool headless, int32_t w, int32_t h, int32_t area_w, int32_t area_h, bool vsync,
                     std::string* error);
-// Drawing lets go of the device, then the device, the window and the video system go.
+// Drawing lets go of the device (its textures and surfaces go) and the window
+// is hidden. The device and the window themselves stay until the process ends,
+// and a later OpenGameDevice takes them up again.
 void ReleaseGameDevice();
 
 // The drawing area: each side clipped to the screen; when it changes, the
