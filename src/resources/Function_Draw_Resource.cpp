@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "graphics/Draw_Main.h"
-#include "graphics/Draw_Shapes.h"
 #include "graphics/Function_Draw_Args.h"
 #include "graphics/Texture_Draw.h"
 #include "graphics/Texture_Main.h"
@@ -224,41 +223,6 @@ void F_BackgroundGetTexture(CInstance*, CInstance*, int, R r, A a)
     r.SetReal(BackgroundTexture(index));
 }
 
-// ---- Paths --------------------------------------------------------------------------------
-
-// Points every 4 pixels of length along the path, as line strips of at most
-// 500 points, each new strip starting where the last one ended.
-void F_DrawPath(CInstance*, CInstance*, int, R, A a)
-{
-    const CPath* path = g_Paths.Get(ArgInt(a[0]));
-    if (!path) {
-        ShowError("Trying to drawn non-existing path.", false);
-        return;
-    }
-    const double steps = std::nearbyint(path->Length() / 4);
-    if (!(steps >= 1)) return;
-    double dx = 0, dy = 0;
-    if (!ArgBool(a[3])) {
-        const RPathPoint start = path->PositionAt(0);
-        dx = ArgReal(a[1]) - start.x;
-        dy = ArgReal(a[2]) - start.y;
-    }
-    const uint32_t colour = g_DrawState.device_colour;
-    PrimitiveBegin(3, -1);
-    int32_t in_strip = 0;
-    for (double i = 0; i <= steps; ++i) {
-        const RPathPoint p = path->PositionAt(i / steps);
-        PrimitiveVertex(p.x + dx, p.y + dy, 0, 0, colour);
-        if (++in_strip == 500) {
-            PrimitiveEnd();
-            PrimitiveBegin(3, -1);
-            PrimitiveVertex(p.x + dx, p.y + dy, 0, 0, colour);
-            in_strip = 1;
-        }
-    }
-    PrimitiveEnd();
-}
-
 const RFunctionEntry kDrawResourceFunctions[] = {
     {"draw_sprite", F_DrawSprite, 4},
     {"draw_sprite_ext", F_DrawSpriteExt, 9},
@@ -280,7 +244,6 @@ const RFunctionEntry kDrawResourceFunctions[] = {
     {"draw_background_tiled", F_DrawBackgroundTiled, 3},
     {"draw_background_tiled_ext", F_DrawBackgroundTiledExt, 7},
     {"background_get_texture", F_BackgroundGetTexture, 1},
-    {"draw_path", F_DrawPath, 4},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "graphics/test_draw_fixture.h"
 #include "resources/Draw_Resource.h"
 #include "resources/Function_Draw_Resource.h"
+#include "resources/Function_Path.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Instance.h"
 
@@ -21,6 +22,7 @@ class DrawResourceTest : public DrawTest {
     {
         DrawTest::SetUpTestSuite();
         if (FindBuiltin("draw_sprite") < 0) RegisterDrawResourceFunctions();
+        if (FindBuiltin("draw_path") < 0) RegisterPathFunctions();
     }
 
     void SetUp() override
