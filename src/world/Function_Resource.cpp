@@ -322,13 +322,13 @@ void F_RoomDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_RoomAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
+    const int32_t ind = Int(args[0]);
     const CRoom* from = RoomArg(args[1]);
-    CRoom* to = RoomArg(args[0]);
-    // The room list offers no way to fill an empty slot, so only existing rooms take a copy.
-    if (!from || !to) {
+    if (!from || ind < 0 || ind >= RoomCount()) {
         ShowError("Error assigning a room.", false);
         return;
     }
+    CRoom* to = RoomExists(ind) ? RoomGet(ind) : RoomCreateAt(ind);
     if (to != from) to->CopyFrom(*from);
 }
 

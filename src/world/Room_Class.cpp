@@ -308,6 +308,13 @@ int32_t RoomAdd()
     return index;
 }
 
+CRoom* RoomCreateAt(int32_t index)
+{
+    if (index < 0 || index >= RoomCount() || RoomExists(index)) return nullptr;
+    g_Rooms[size_t(index)] = {std::make_unique<CRoom>(), "__newroom" + std::to_string(index)};
+    return g_Rooms[size_t(index)].room.get();
+}
+
 void RoomsClear()
 {
     MakeCurrent(-1, nullptr);

@@ -99,6 +99,9 @@ std::string RoomName(int32_t index);  // "<undefined>" when missing
 int32_t RoomFind(std::string_view name);
 // Appends a default room named "__newroom" + index; its index.
 int32_t RoomAdd();
+// Puts a default room named "__newroom" + index into an empty slot inside the
+// list; nullptr when the index lies outside the list or the slot is taken.
+CRoom* RoomCreateAt(int32_t index);
 void RoomsClear();
 bool LoadRoomSlot(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record);
 

@@ -423,6 +423,17 @@ TEST_F(ResourceFunctions, RoomDefinitionsChange)
     EXPECT_EQ(RoomGet(int32_t(copy))->tiles.size(), 2u);
     Call("room_assign", {r, copy});
     EXPECT_EQ(room->tiles.size(), 2u);
+
+    // An empty slot of the game file inside the list takes a copy; one past the end does not.
+    LoadRoomSlot(2, false, "", {});
+    Call("room_assign", {2, r});
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Text("room_get_name", {2}), "__newroom2");
+    ASSERT_NE(RoomGet(2), nullptr);
+    EXPECT_EQ(RoomGet(2)->tiles.size(), 2u);
+    Call("room_assign", {3, r});
+    EXPECT_EQ(error, "Error assigning a room.");
+    EXPECT_EQ(RoomCount(), 3);
 }
 
 TEST_F(ResourceFunctions, TimeLinesAndScripts)
