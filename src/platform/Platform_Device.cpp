@@ -39,7 +39,11 @@ void main() {
 
 // Stage 0 of the fixed pipeline: texture × diffuse (or the texture alone); a
 // missing texture reads as opaque white. Then the alpha test and linear fog.
-const char* const kFragmentShader = R"(#version 330 core
+// Mesa's software rasteriser runs every branch on a uniform for each pixel
+// (drawing 32 x 32 sprites half again as slow), so the usual case, a texture
+// times the diffuse colour with neither alpha test nor fog, has a program of its
+// own with the branches compiled out (PLAIN). Both compute the same colours.
+const char* const kFragmentShader = R"(
 in vec4 v_colour;
 in vec2 v_uv;
 in float v_depth;
@@ -53,6 +57,9 @@ uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;
 out vec4 o_colour;
 void main() {
+#ifdef PLAIN
+    o_colour = texture(u_texture, v_uv) * v_colour;
+#else
     vec4 t = u_textured ? texture(u_texture, v_uv) : vec4(1.0);
     vec4 c = u_modulate ? t * v_colour : t;
     if (u_alpha_test && floor(c.a * 255.0 + 0.5) <= u_alpha_ref) discard;
@@ -61,6 +68,7 @@ void main() {
         c.rgb = mix(u_fog_colour, c.rgb, f);
     }
     o_colour = c;
+#endif
 }
 )";
 
@@ -133,6 +141,45 @@ TPlatformDevice::~TPlatformDevice()
     Release();
 }
 
+bool TPlatformDevice::LinkProgram(bool plain, RProgram& program, std::string* error)
+{
+    const std::string fragment =
+        std::string("#version 330 core\n") + (plain ? "#define PLAIN\n" : "") + kFragmentShader;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return false;
+    }
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        if (error) *error = "shader program does not link";
+        return false;
+    }
+    glUseProgram(program.id);
+    // Uniforms a program lacks get location -1, which glUniform ignores.
+    auto where = [&program](const char* name) { return glGetUniformLocation(program.id, name); };
+    program.world_view = where("u_world_view");
+    program.projection = where("u_projection");
+    program.pixel = where("u_pixel");
+    program.textured = where("u_textured");
+    program.modulate = where("u_modulate");
+    program.alpha_test = where("u_alpha_test");
+    program.alpha_ref = where("u_alpha_ref");
+    program.fog = where("u_fog");
+    program.fog_colour = where("u_fog_colour");
+    program.fog_range = where("u_fog_range");
+    glUniform1i(where("u_texture"), 0);
+    return true;
+}
+
 bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t area_h, bool vsync,
                              std::string* error)
 {
@@ -155,32 +202,14 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_max_texture);
 
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        Release();
-        return false;
+    for (int32_t i = 0; i < 2; ++i) {
+        if (!LinkProgram(i == 1, m_programs[i], error)) {
+            Release();
+            return false;
+        }
     }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error) *error = "shader program does not link";
-        Release();
-        return false;
-    }
-    glUseProgram(m_program);
-    auto where = [this](const char* name) { return glGetUniformLocation(m_program, name); };
-    m_uniforms = {where("u_world_view"), where("u_projection"), where("u_pixel"),     where("u_textured"),
-                  where("u_modulate"),   where("u_alpha_test"), where("u_alpha_ref"), where("u_fog"),
-                  where("u_fog_colour"), where("u_fog_range")};
-    glUniform1i(where("u_texture"), 0);
+    m_current_program = 0;
+    glUseProgram(m_programs[0].id);
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -250,10 +279,12 @@ void TPlatformDevice::Release()
         if (m_sampler) glDeleteSamplers(1, &m_sampler);
         if (m_vbo) glDeleteBuffers(1, &m_vbo);
         if (m_vao) glDeleteVertexArrays(1, &m_vao);
-        if (m_program) glDeleteProgram(m_program);
+        for (RProgram& program : m_programs)
+            if (program.id) glDeleteProgram(program.id);
     }
     m_textures.clear();
-    m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_program = 0;
+    m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = 0;
+    for (RProgram& program : m_programs) program = RProgram{};
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
     m_window = nullptr;
@@ -625,22 +656,29 @@ void TPlatformDevice::Flush()
         m_batch.clear();
         return;
     }
+    int32_t wanted =
+        m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog;
+    if (wanted != m_current_program) {
+        m_current_program = wanted;
+        glUseProgram(m_programs[wanted].id);
+        m_uniforms_dirty = true;
+    }
     if (m_uniforms_dirty) {
+        const RProgram& u = m_programs[m_current_program];
         RMatrix world_view =
             MatrixMultiply(m_transforms[int(ETransform::World)], m_transforms[int(ETransform::View)]);
-        glUniformMatrix4fv(m_uniforms.world_view, 1, GL_FALSE, &world_view.m[0][0]);
-        glUniformMatrix4fv(m_uniforms.projection, 1, GL_FALSE,
-                           &m_transforms[int(ETransform::Projection)].m[0][0]);
-        glUniform2f(m_uniforms.pixel, 1.0f / float(m_viewport[2]), 1.0f / float(m_viewport[3]));
-        glUniform1i(m_uniforms.textured, m_bound_texture != 0);
-        glUniform1i(m_uniforms.modulate, m_states.texture_modulate);
-        glUniform1i(m_uniforms.alpha_test, m_states.alpha_test);
-        glUniform1f(m_uniforms.alpha_ref, float(m_states.alpha_ref));
-        glUniform1i(m_uniforms.fog, m_states.fog);
+        glUniformMatrix4fv(u.world_view, 1, GL_FALSE, &world_view.m[0][0]);
+        glUniformMatrix4fv(u.projection, 1, GL_FALSE, &m_transforms[int(ETransform::Projection)].m[0][0]);
+        glUniform2f(u.pixel, 1.0f / float(m_viewport[2]), 1.0f / float(m_viewport[3]));
+        glUniform1i(u.textured, m_bound_texture != 0);
+        glUniform1i(u.modulate, m_states.texture_modulate);
+        glUniform1i(u.alpha_test, m_states.alpha_test);
+        glUniform1f(u.alpha_ref, float(m_states.alpha_ref));
+        glUniform1i(u.fog, m_states.fog);
         float fog[4];
         ColourComponents(m_states.fog_colour, fog);
-        glUniform3f(m_uniforms.fog_colour, fog[0], fog[1], fog[2]);
-        glUniform2f(m_uniforms.fog_range, m_states.fog_start, m_states.fog_end);
+        glUniform3f(u.fog_colour, fog[0], fog[1], fog[2]);
+        glUniform2f(u.fog_range, m_states.fog_start, m_states.fog_end);
         m_uniforms_dirty = false;
     }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),

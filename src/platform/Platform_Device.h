@@ -144,6 +144,11 @@ class TPlatformDevice {
     bool Capture(int32_t x, int32_t y, int32_t w, int32_t h, RPixelImage& out);
 
   private:
+    struct RProgram {
+        uint32_t id = 0;
+        int32_t world_view = -1, projection = -1, pixel = -1, textured = -1, modulate = -1, alpha_test = -1,
+                alpha_ref = -1, fog = -1, fog_colour = -1, fog_range = -1;
+    };
     struct RTexture {
         int32_t w = 0, h = 0;
         uint32_t framebuffer = 0;  // render targets only
@@ -154,6 +159,7 @@ class TPlatformDevice {
     void ApplyBlend();
     void ApplySampler();
     void SetMode(uint32_t gl_mode);
+    bool LinkProgram(bool plain, RProgram& program, std::string* error);
     bool TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const;
 
     TPlatformWindow* m_window = nullptr;
@@ -161,12 +167,11 @@ class TPlatformDevice {
     int32_t m_area_w = 0, m_area_h = 0;
     int32_t m_back_w = 0, m_back_h = 0;
     uint32_t m_back_fbo = 0, m_back_colour = 0, m_back_depth = 0;
-    uint32_t m_program = 0, m_vao = 0, m_vbo = 0, m_sampler = 0;
+    // 0: every render state in uniforms; 1: a texture times the diffuse colour only.
+    RProgram m_programs[2];
+    int32_t m_current_program = 0;
+    uint32_t m_vao = 0, m_vbo = 0, m_sampler = 0;
     int32_t m_max_texture = 0;
-    struct {
-        int32_t world_view, projection, pixel, textured, modulate, alpha_test, alpha_ref, fog, fog_colour,
-            fog_range;
-    } m_uniforms{};
     RRenderStates m_states;
     RMatrix m_transforms[3] = {MatrixIdentity(), MatrixIdentity(), MatrixIdentity()};
     int32_t m_viewport[4] = {0, 0, 0, 0};
