@@ -34,26 +34,34 @@ inline std::vector<std::string>& Errors()
 
 class DrawTest : public testing::Test {
   protected:
+    // One window and device for the whole program, never destroyed: Mesa's
+    // software rasteriser loses a few bytes with every drawing context it
+    // destroys, which the leak checker would report for every test.
     static void SetUpTestSuite()
     {
+        if (s_device) {
+            SetDrawDevice(s_device);
+            return;
+        }
         std::string error;
         if (!TPlatformWindow::StartVideo(true, &error)) {
             s_error = error;
             return;
         }
-        s_window = std::make_unique<TPlatformWindow>();
+        s_window = new TPlatformWindow;
         RWindowStyle style;
         style.visible = false;
         if (!s_window->Create("drawing test", -1, -1, kAreaW, kAreaH, style, &error)) {
             s_error = error;
             return;
         }
-        s_device = std::make_unique<TPlatformDevice>();
-        if (!s_device->Create(*s_window, kAreaW, kAreaH, false, &error)) {
+        TPlatformDevice* device = new TPlatformDevice;
+        if (!device->Create(*s_window, kAreaW, kAreaH, false, &error)) {
             s_error = error;
             return;
         }
-        SetDrawDevice(s_device.get());
+        s_device = device;
+        SetDrawDevice(s_device);
         if (FindBuiltin("draw_set_color") < 0) {
             RegisterDrawFunctions();
             RegisterTextureFunctions();
@@ -64,9 +72,6 @@ class DrawTest : public testing::Test {
     static void TearDownTestSuite()
     {
         SetDrawDevice(nullptr);
-        s_device.reset();
-        s_window.reset();
-        TPlatformWindow::StopVideo();
     }
 
     void SetUp() override
@@ -112,8 +117,8 @@ class DrawTest : public testing::Test {
     }
 
     static inline std::string s_error;
-    static inline std::unique_ptr<TPlatformWindow> s_window;
-    static inline std::unique_ptr<TPlatformDevice> s_device;
+    static inline TPlatformWindow* s_window = nullptr;
+    static inline TPlatformDevice* s_device = nullptr;
 };
 
 // Each channel within `tolerance`.
