@@ -7,10 +7,12 @@
 namespace {
 
 class Registry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        file = ::testing::TempDir() + "orvana_registry_test.db";
+        // Named after the test: ctest runs the cases of one fixture side by side.
+        file = ::testing::TempDir() + "orvana_registry_test_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db";
         Remove();
         SetRegistryFile(file);
     }

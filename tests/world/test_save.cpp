@@ -13,7 +13,7 @@ namespace {
 // Two rooms, the first entered; the second is made persistent and visited
 // so that the store holds two room states. Game id 1234.
 class SaveGames : public WorldTest {
-protected:
+  protected:
     void SetUp() override
     {
         WorldTest::SetUp();
@@ -27,7 +27,9 @@ protected:
         thing = NewObject();
         On(thing, EV_OTHER, EV_NO_MORE_LIVES, Say("no more lives;"));
         StartRooms();
-        path = ::testing::TempDir() + "orvana_save_test.sav";
+        // Named after the test: ctest runs the cases of one fixture side by side.
+        path = ::testing::TempDir() + "orvana_save_test_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sav";
         std::remove(path.c_str());
     }
     void TearDown() override
@@ -80,7 +82,8 @@ protected:
     }
     void WriteBytes(const std::vector<uint8_t>& bytes) const
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 
     int32_t thing = -1;
@@ -135,8 +138,10 @@ TEST_F(SaveGames, RefusedFilesChangeNothing)
     const RRefusal cases[] = {
         {"another version", [](std::vector<uint8_t>& b) { b[0] = 541 & 0xFF, b[1] = 541 >> 8; },
          "Cannot load game saved with other version."},
-        {"another game", [](std::vector<uint8_t>& b) { b[4] ^= 1; }, "This is a save file for a different game!"},
-        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }, "Failed to load game from file "},
+        {"another game", [](std::vector<uint8_t>& b) { b[4] ^= 1; },
+         "This is a save file for a different game!"},
+        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); },
+         "Failed to load game from file "},
         {"the last id missing", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2); },
          "Failed to load game from file "},
     };

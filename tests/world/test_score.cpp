@@ -8,12 +8,13 @@ namespace {
 
 // A registry file of the test's own; game id 1234; the default settings.
 class Highscores : public WorldTest {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         WorldTest::SetUpTestSuite();
         RegisterHighscoreFunctions();
-        static const RFunctionEntry kText[] = {{"draw_text_ext", FakeDrawText, 5}, {"string_width", FakeWidth, 1}};
+        static const RFunctionEntry kText[] = {{"draw_text_ext", FakeDrawText, 5},
+                                               {"string_width", FakeWidth, 1}};
         RegisterFamily(kText);
     }
     // Stand-ins for the text functions: each character is 7 pixels wide, and
@@ -21,14 +22,19 @@ protected:
     static inline std::string s_drawn;
     static void FakeDrawText(CInstance*, CInstance*, int, RValue&, RValue* a)
     {
-        s_drawn += std::to_string(int(a[0].real)) + "," + std::to_string(int(a[1].real)) + ":" + a[2].str.str() +
-                   (a[3].real == -1 && a[4].real == -1 ? ";" : " (not the defaults);");
+        s_drawn += std::to_string(int(a[0].real)) + "," + std::to_string(int(a[1].real)) + ":" +
+                   a[2].str.str() + (a[3].real == -1 && a[4].real == -1 ? ";" : " (not the defaults);");
     }
-    static void FakeWidth(CInstance*, CInstance*, int, RValue& r, RValue* a) { r.SetReal(7.0 * a[0].str.size()); }
+    static void FakeWidth(CInstance*, CInstance*, int, RValue& r, RValue* a)
+    {
+        r.SetReal(7.0 * a[0].str.size());
+    }
     void SetUp() override
     {
         WorldTest::SetUp();
-        file = ::testing::TempDir() + "orvana_score_test.db";
+        // Named after the test: ctest runs the cases of one fixture side by side.
+        file = ::testing::TempDir() + "orvana_score_test_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db";
         std::remove(file.c_str());
         SetRegistryFile(file);
         g_WorldVariables.game_id = 1234;
@@ -115,7 +121,8 @@ TEST_F(Highscores, EachGameHasItsOwnTable)
     // The same entry is stored differently by the two games.
     EXPECT_NE(EncodeScoreEntry("ann", 7, 1234), EncodeScoreEntry("ann", 7, 99));
     std::string stored;
-    ASSERT_TRUE(RegistryReadString(ERegistryRoot::CurrentUser, "\\software\\orvana\\scores\\1234", "RANK1", stored));
+    ASSERT_TRUE(
+        RegistryReadString(ERegistryRoot::CurrentUser, "\\software\\orvana\\scores\\1234", "RANK1", stored));
     EXPECT_EQ(stored, EncodeScoreEntry("ann", 7, 1234));
 }
 
