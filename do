@@ -41,9 +41,10 @@ cmd_build() {
   cmake --build "$BUILD" -j "$JOBS"
 }
 
-# Tests whose subjects read outside input (game files, streams, pictures) also run
-# under AddressSanitizer and UBSan, in a build of their own.
-SANITIZED_SUITES=(common runner graphics world stdlib)
+# Tests whose subjects read outside input (game files, streams, pictures, replay
+# files, sprite and path records) also run under AddressSanitizer and UBSan, in a
+# build of their own.
+SANITIZED_SUITES=(common runner graphics world stdlib io resources)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 

@@ -104,7 +104,9 @@ TEST_F(PathFollow, EachEndAction)
         EXPECT_EQ(i.path_index, c.index) << c.action;
         EXPECT_EQ(i.path_xstart, c.xstart) << c.action;
         // Stopped: further steps do nothing and report nothing.
-        if (c.index < 0) EXPECT_FALSE(PathStep(i)) << c.action;
+        if (c.index < 0) {
+            EXPECT_FALSE(PathStep(i)) << c.action;
+        }
     }
 }
 
