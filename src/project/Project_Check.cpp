@@ -304,7 +304,7 @@ class CChecker {
             CTimeLine* line = TimeLineGet(i);
             if (!line) continue;
             for (int32_t m = 0; m < line->Count(); ++m)
-                Prepare(line->actions[size_t(m)], CodePlaceKey("time_line", {i, line->steps[size_t(m)]}),
+                Prepare(*line->actions[size_t(m)], CodePlaceKey("time_line", {i, line->steps[size_t(m)]}),
                         "time line " + TimeLineName(i) + ", step " + std::to_string(line->steps[size_t(m)]));
         }
     }

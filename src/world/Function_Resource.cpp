@@ -35,13 +35,12 @@ std::string Text(const RValue& v)
     return v.IsString() ? v.str.str() : std::string();
 }
 
-// Events and moments taken away may be the very ones running (an event that
-// clears or deletes itself): the running code walks their action list, so they
-// are kept, untouched, until the runner ends instead of being freed under it.
-// Moving the owners keeps the addresses of the lists they hold.
+// Events taken away may be the very ones running (an event that clears or
+// deletes itself): the running code walks their action list, so they are kept,
+// untouched, until the runner ends instead of being freed under it. (A running
+// time line moment holds its own actions.)
 struct RRetired {
     std::vector<std::unique_ptr<CEvent>> events;
-    std::vector<std::vector<CActionList>> moments;
 };
 
 RRetired& Retired()
@@ -196,7 +195,6 @@ void F_TimelineDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
         ShowError("Trying to delete non-existing timeline.", false);
         return;
     }
-    Retired().moments.push_back(std::move(line->actions));
     TimeLineDelete(ind);
     result.SetReal(1);
 }

@@ -51,7 +51,7 @@ int32_t CTimeLine::AddMoment(int32_t step)
     const auto at = it - steps.begin();
     if (it != steps.end() && *it == step) return int32_t(at);
     steps.insert(it, step);
-    actions.insert(actions.begin() + at, CActionList());
+    actions.insert(actions.begin() + at, std::make_shared<CActionList>());
     return int32_t(at);
 }
 
@@ -87,7 +87,7 @@ bool CTimeLine::Load(CStream& s, std::string& error)
         // every moment once, in step order; the later list of a repeated step wins.
         CActionList list;
         LoadActionList(s, list);
-        actions[size_t(AddMoment(step))] = std::move(list);
+        *actions[size_t(AddMoment(step))] = std::move(list);
     }
     return true;
 }
@@ -169,7 +169,7 @@ bool CompileTimeLines()
             c.object = t;
             c.event_type = EVENT_TYPE_TIME_LINE;
             c.event_number = line->steps[size_t(m)];
-            CActionList& list = line->actions[size_t(m)];
+            CActionList& list = *line->actions[size_t(m)];
             for (size_t a = 0; a < list.size() && ok; ++a) {
                 c.action = int32_t(a);
                 ok = list[a]->Prepare();
@@ -192,7 +192,8 @@ void RunMoment(CInstance* instance, int32_t time_line, int32_t moment)
     c.object = time_line;
     c.event_type = EVENT_TYPE_TIME_LINE;
     c.event_number = line->steps[size_t(moment)];
-    RunActionList(instance, instance, line->actions[size_t(moment)]);
+    const std::shared_ptr<CActionList> actions = line->actions[size_t(moment)];
+    RunActionList(instance, instance, *actions);
     c.in_event = saved.in_event;
     c.object = saved.object;
     c.event_type = saved.event_type;
@@ -256,7 +257,7 @@ void F_TimelineMomentAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
     const int32_t step = ValueToInt(args[1]);
     const int32_t m = line->AddMoment(step);
     auto action = CreateCodeAction(args[2].IsString() ? std::string(args[2].str.view()) : std::string());
-    if (action->Prepare()) line->actions[size_t(m)].push_back(std::move(action));
+    if (action->Prepare()) line->actions[size_t(m)]->push_back(std::move(action));
 }
 
 void F_TimelineMomentClear(CInstance*, CInstance*, int, RValue&, RValue* args)

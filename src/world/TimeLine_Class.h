@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,13 @@ class CStream;
 enum : int32_t { TIME_LINE_SECTION_VERSION = 800, TIME_LINE_VERSION = 500 };
 
 // A list of moments, each a step number with its actions, kept in increasing
-// step order with no two moments on the same step.
+// step order with no two moments on the same step. A running moment holds its
+// actions too, so code in it may clear, delete or add moments of its own time
+// line without pulling the list from under itself.
 class CTimeLine {
 public:
     std::vector<int32_t> steps;
-    std::vector<CActionList> actions;
+    std::vector<std::shared_ptr<CActionList>> actions;
 
     int32_t Count() const { return int32_t(steps.size()); }
     // Index of the moment at exactly `step`, or -1.
