@@ -11,17 +11,13 @@
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
 
 bool g_vsync = false;
-
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? std::string(v.str.view()) : std::string();
-}
 
 // ---- Display modes --------------------------------------------------------------------------
 
@@ -125,7 +121,7 @@ void F_GetFlag(CInstance*, CInstance*, int, RValue& result, RValue*)
 
 void F_WindowSetCaption(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    SetWindowCaption(Text(args[0]));
+    SetWindowCaption(ArgText(args[0]));
 }
 
 void F_WindowGetCaption(CInstance*, CInstance*, int, RValue& result, RValue*)
@@ -302,12 +298,12 @@ void F_ScreenWaitVsync(CInstance*, CInstance*, int, RValue&, RValue*)
 
 void F_ScreenSave(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    SaveScreen(Text(args[0]), 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight());
+    SaveScreen(ArgText(args[0]), 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight());
 }
 
 void F_ScreenSavePart(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    SaveScreen(Text(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]),
+    SaveScreen(ArgText(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]),
                ValueToInt(args[4]));
 }
 

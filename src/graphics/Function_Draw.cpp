@@ -142,62 +142,62 @@ void F_DrawLineWidthColor(CInstance*, CInstance*, int, R, A a)
 void F_DrawRectangle(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawRectangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, c, c, ArgBool(a[4]));
+    DrawRectangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, c, c, ArgFlag(a[4]));
 }
 
 void F_DrawRectangleColor(CInstance*, CInstance*, int, R, A a)
 {
     DrawRectangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                  CurrentAlpha(a[5]), CurrentAlpha(a[6]), CurrentAlpha(a[7]), ArgBool(a[8]));
+                  CurrentAlpha(a[5]), CurrentAlpha(a[6]), CurrentAlpha(a[7]), ArgFlag(a[8]));
 }
 
 void F_DrawRoundrect(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawRoundRect(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgBool(a[4]));
+    DrawRoundRect(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgFlag(a[4]));
 }
 
 void F_DrawRoundrectColor(CInstance*, CInstance*, int, R, A a)
 {
     DrawRoundRect(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                  CurrentAlpha(a[5]), ArgBool(a[6]));
+                  CurrentAlpha(a[5]), ArgFlag(a[6]));
 }
 
 void F_DrawTriangle(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
     DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), c,
-                 c, c, ArgBool(a[6]));
+                 c, c, ArgFlag(a[6]));
 }
 
 void F_DrawTriangleColor(CInstance*, CInstance*, int, R, A a)
 {
     DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]),
-                 CurrentAlpha(a[6]), CurrentAlpha(a[7]), CurrentAlpha(a[8]), ArgBool(a[9]));
+                 CurrentAlpha(a[6]), CurrentAlpha(a[7]), CurrentAlpha(a[8]), ArgFlag(a[9]));
 }
 
 void F_DrawCircle(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawCircle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), c, c, ArgBool(a[3]));
+    DrawCircle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), c, c, ArgFlag(a[3]));
 }
 
 void F_DrawCircleColor(CInstance*, CInstance*, int, R, A a)
 {
     DrawCircle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), CurrentAlpha(a[3]), CurrentAlpha(a[4]),
-               ArgBool(a[5]));
+               ArgFlag(a[5]));
 }
 
 void F_DrawEllipse(CInstance*, CInstance*, int, R, A a)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawEllipse(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgBool(a[4]));
+    DrawEllipse(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgFlag(a[4]));
 }
 
 void F_DrawEllipseColor(CInstance*, CInstance*, int, R, A a)
 {
     DrawEllipse(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                CurrentAlpha(a[5]), ArgBool(a[6]));
+                CurrentAlpha(a[5]), ArgFlag(a[6]));
 }
 
 void F_DrawArrow(CInstance*, CInstance*, int, R, A a)
@@ -208,13 +208,13 @@ void F_DrawArrow(CInstance*, CInstance*, int, R, A a)
 
 void F_DrawButton(CInstance*, CInstance*, int, R, A a)
 {
-    DrawButton(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgBool(a[4]));
+    DrawButton(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgFlag(a[4]));
 }
 
 void F_DrawHealthbar(CInstance*, CInstance*, int, R, A a)
 {
     DrawHealthbar(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgInt(a[5]),
-                  ArgInt(a[6]), ArgInt(a[7]), ArgInt(a[8]), ArgBool(a[9]), ArgBool(a[10]));
+                  ArgInt(a[6]), ArgInt(a[7]), ArgInt(a[8]), ArgFlag(a[9]), ArgFlag(a[10]));
 }
 
 // ---- The primitive builder ----------------------------------------------------------------

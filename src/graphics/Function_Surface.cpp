@@ -9,6 +9,7 @@
 #include "graphics/Texture_Draw.h"
 #include "platform/Platform_Files.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 
 namespace {
@@ -22,11 +23,6 @@ bool Known(int32_t id)
     if (SurfaceExists(id)) return true;
     ShowError("Trying to use non-existing surface.", false);
     return false;
-}
-
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? std::string(v.str.view()) : std::string();
 }
 
 bool IsPngName(const std::string& name)
@@ -156,13 +152,13 @@ void F_DrawSurfaceTiledExt(CInstance*, CInstance*, int, R, A a)
 void F_SurfaceSave(CInstance*, CInstance*, int, R, A a)
 {
     const int32_t id = ArgInt(a[0]);
-    if (Known(id)) SaveSurface(id, Text(a[1]), 0, 0, SurfaceWidth(id), SurfaceHeight(id));
+    if (Known(id)) SaveSurface(id, ArgText(a[1]), 0, 0, SurfaceWidth(id), SurfaceHeight(id));
 }
 
 void F_SurfaceSavePart(CInstance*, CInstance*, int, R, A a)
 {
     const int32_t id = ArgInt(a[0]);
-    if (Known(id)) SaveSurface(id, Text(a[1]), ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]));
+    if (Known(id)) SaveSurface(id, ArgText(a[1]), ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]));
 }
 
 void F_SurfaceGetpixel(CInstance*, CInstance*, int, R r, A a)

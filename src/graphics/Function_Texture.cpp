@@ -27,17 +27,17 @@ void F_TextureGetHeight(CInstance*, CInstance*, int, R r, A a)
 
 void F_TextureSetInterpolation(CInstance*, CInstance*, int, R, A a)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetInterpolation(ArgBool(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetInterpolation(ArgFlag(a[0]));
 }
 
 void F_TextureSetBlending(CInstance*, CInstance*, int, R, A a)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetTextureBlending(ArgBool(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetTextureBlending(ArgFlag(a[0]));
 }
 
 void F_TextureSetRepeat(CInstance*, CInstance*, int, R, A a)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetTextureRepeat(ArgBool(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetTextureRepeat(ArgFlag(a[0]));
     DrawTextureAddressChanged();
 }
 

@@ -9,29 +9,15 @@
 #include "resources/Function_Sprite.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
 
-int32_t Int(const RValue& v)
-{
-    return ValueToInt(v);
-}
-
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
-
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? v.str.str() : std::string();
-}
-
 CBackground* BackgroundArg(const RValue& v)
 {
-    return g_Backgrounds.Get(Int(v));
+    return g_Backgrounds.Get(ArgInt(v));
 }
 
 // A changed background gets a new texture on first use; the old one is freed
@@ -67,7 +53,7 @@ void F_BackgroundExists(CInstance*, CInstance*, int, RValue& result, RValue* arg
 
 void F_BackgroundName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(g_Backgrounds.Name(Int(args[0]))));
+    result.SetString(RString(g_Backgrounds.Name(ArgInt(args[0]))));
 }
 
 void F_BackgroundGetWidth(CInstance*, CInstance*, int, RValue& result, RValue* args)
@@ -105,27 +91,29 @@ int32_t AddFromPicture(TBitmap32 picture, bool removeback, bool smooth)
 void F_BackgroundCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     TBitmap32 picture;
-    if (!CaptureArea(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), picture)) picture.Free();
-    result.SetReal(AddFromPicture(std::move(picture), Flag(args[4]), Flag(args[5])));
+    if (!CaptureArea(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), picture))
+        picture.Free();
+    result.SetReal(AddFromPicture(std::move(picture), ArgFlag(args[4]), ArgFlag(args[5])));
 }
 
 void F_BackgroundCreateFromSurface(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    TBitmap32 picture = SurfaceToImage(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
-    result.SetReal(AddFromPicture(std::move(picture), Flag(args[5]), Flag(args[6])));
+    TBitmap32 picture =
+        SurfaceToImage(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
+    result.SetReal(AddFromPicture(std::move(picture), ArgFlag(args[5]), ArgFlag(args[6])));
 }
 
 void F_BackgroundCreateColor(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto b = std::make_unique<CBackground>();
-    b->SetPlainColour(Int(args[0]), Int(args[1]), Int(args[2]));
+    b->SetPlainColour(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]));
     result.SetReal(g_Backgrounds.Add(std::move(b)));
 }
 
 void F_BackgroundCreateGradient(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto b = std::make_unique<CBackground>();
-    b->SetGradient(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
+    b->SetGradient(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
     result.SetReal(g_Backgrounds.Add(std::move(b)));
 }
 
@@ -135,7 +123,7 @@ void F_BackgroundCreateGradient(CInstance*, CInstance*, int, RValue& result, RVa
 void F_BackgroundAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto b = std::make_unique<CBackground>();
-    if (!b->LoadFromImageFile(Text(args[0]), Flag(args[1]), Flag(args[2]))) {
+    if (!b->LoadFromImageFile(ArgText(args[0]), ArgFlag(args[1]), ArgFlag(args[2]))) {
         result.SetReal(-1);
         return;
     }
@@ -145,7 +133,7 @@ void F_BackgroundAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
 void F_BackgroundAddBackground(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto b = std::make_unique<CBackground>();
-    if (!b->LoadFromBackgroundFile(Text(args[0]))) {
+    if (!b->LoadFromBackgroundFile(ArgText(args[0]))) {
         result.SetReal(-1);
         return;
     }
@@ -160,7 +148,7 @@ void F_BackgroundReplace(CInstance*, CInstance*, int, RValue& result, RValue* ar
         return;
     }
     CBackground loaded;
-    if (!loaded.LoadFromImageFile(Text(args[1]), Flag(args[2]), Flag(args[3]))) return;
+    if (!loaded.LoadFromImageFile(ArgText(args[1]), ArgFlag(args[2]), ArgFlag(args[3]))) return;
     ReplaceContent(*b, loaded);
     result.SetReal(1);
 }
@@ -173,7 +161,7 @@ void F_BackgroundReplaceBackground(CInstance*, CInstance*, int, RValue& result, 
         return;
     }
     CBackground loaded;
-    if (!loaded.LoadFromBackgroundFile(Text(args[1]))) return;
+    if (!loaded.LoadFromBackgroundFile(ArgText(args[1]))) return;
     ReplaceContent(*b, loaded);
     result.SetReal(1);
 }
@@ -185,7 +173,7 @@ void F_BackgroundSave(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to save non-existing background bitmap.", false);
         return;
     }
-    const std::string name = Text(args[1]);
+    const std::string name = ArgText(args[1]);
     if (name.empty()) {
         ShowError("Trying to save background bitmap to empty image file name.", false);
         return;
@@ -197,7 +185,7 @@ void F_BackgroundSave(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_BackgroundDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     CBackground* b = g_Backgrounds.Get(ind);
     if (!b) {
         ShowError("Trying to delete non-existing background.", false);
@@ -220,7 +208,7 @@ void F_BackgroundDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* 
 
 void F_BackgroundAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     const CBackground* from = BackgroundArg(args[1]);
     if (!from || ind < 0 || ind >= g_Backgrounds.Count()) {
         ShowError("Error assigning a background.", false);

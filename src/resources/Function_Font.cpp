@@ -27,8 +27,8 @@ void SetTypeface(CFont& font, const RValue* a)
     font.FreeTexture();
     font.name = a[0].IsString() ? a[0].str.str() : std::string();
     font.size = ArgInt(a[1]);
-    font.bold = ArgBool(a[2]);
-    font.italic = ArgBool(a[3]);
+    font.bold = ArgFlag(a[2]);
+    font.italic = ArgFlag(a[3]);
     font.first = ArgInt(a[4]);
     font.last = ArgInt(a[5]);
     font.Rasterise();
@@ -46,7 +46,7 @@ bool SetFromSprite(CFont& font, const RValue* a)
     for (int32_t i = 0; i < sprite->FrameCount(); ++i) frames.push_back(&sprite->Frame(i));
     font.FreeTexture();
     font.name.clear();
-    font.SetFromSprite(index, frames, ArgInt(a[1]), ArgBool(a[2]), ArgInt(a[3]));
+    font.SetFromSprite(index, frames, ArgInt(a[1]), ArgFlag(a[2]), ArgInt(a[3]));
     return true;
 }
 

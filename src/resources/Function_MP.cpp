@@ -7,19 +7,15 @@
 #include "resources/Motion_Plan_Step.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
 
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
-
 RPlanBlockers AllBlockers(const RValue& checkall)
 {
-    return {-3, Flag(checkall)};
+    return {-3, ArgFlag(checkall)};
 }
 
 RPlanBlockers ObjectBlockers(const RValue& obj)
@@ -69,7 +65,7 @@ void F_PotentialPath(CInstance* self, CInstance*, int, RValue& result, RValue* a
 
 void F_PotentialSettings(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    SetPotentialSettings(args[0].real, args[1].real, args[2].real, Flag(args[3]));
+    SetPotentialSettings(args[0].real, args[1].real, args[2].real, ArgFlag(args[3]));
 }
 
 // ---- Grids --------------------------------------------------------------------------------
@@ -141,7 +137,7 @@ void F_GridAddInstances(CInstance* self, CInstance* other, int, RValue&, RValue*
     CGrid* g = GridArg(args[0]);
     if (!g) return;
     const int32_t selector = ValueToInt(args[1]);
-    const bool precise = Flag(args[2]);
+    const bool precise = ArgFlag(args[2]);
     if (selector == -1 || selector == -2) {
         if (CInstance* inst = selector == -1 ? self : other) ForbidInstanceCells(*g, *inst, precise);
         return;
@@ -165,7 +161,8 @@ void F_GridPath(CInstance*, CInstance*, int, RValue& result, RValue* args)
     CGrid* g = GridArg(args[0]);
     CPath* path = TargetPath(args[1]);
     if (!g || !path) return;
-    result.SetReal(g->FindPath(*path, args[2].real, args[3].real, args[4].real, args[5].real, Flag(args[6])));
+    result.SetReal(
+        g->FindPath(*path, args[2].real, args[3].real, args[4].real, args[5].real, ArgFlag(args[6])));
 }
 
 // Free cells green, forbidden ones red, in the current drawing alpha.

@@ -8,15 +8,11 @@
 #include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
-
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
 
 CPath* PathArg(const RValue& v)
 {
@@ -27,7 +23,7 @@ CPath* PathArg(const RValue& v)
 
 void F_PathStart(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
-    if (self) PathStart(*self, ValueToInt(args[0]), args[1].real, ValueToInt(args[2]), Flag(args[3]));
+    if (self) PathStart(*self, ValueToInt(args[0]), args[1].real, ValueToInt(args[2]), ArgFlag(args[3]));
 }
 
 void F_PathEnd(CInstance* self, CInstance*, int, RValue&, RValue*)
@@ -100,7 +96,7 @@ void F_PathSetKind(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_PathSetClosed(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    if (CPath* p = PathArg(args[0])) p->SetClosed(Flag(args[1]));
+    if (CPath* p = PathArg(args[0])) p->SetClosed(ArgFlag(args[1]));
 }
 
 void F_PathSetPrecision(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -246,7 +242,7 @@ void F_DrawPath(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to drawn non-existing path.", false);
         return;
     }
-    DrawPath(*p, args[1].real, args[2].real, Flag(args[3]));
+    DrawPath(*p, args[1].real, args[2].real, ArgFlag(args[3]));
 }
 
 const RFunctionEntry kPathFunctions[] = {

@@ -10,6 +10,7 @@
 #include "graphics/Texture_Main.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
@@ -32,24 +33,9 @@ void DropSpriteTextures(CSprite& sprite)
 
 namespace {
 
-int32_t Int(const RValue& v)
-{
-    return ValueToInt(v);
-}
-
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
-
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? v.str.str() : std::string();
-}
-
 CSprite* SpriteArg(const RValue& v)
 {
-    return g_Sprites.Get(Int(v));
+    return g_Sprites.Get(ArgInt(v));
 }
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -61,7 +47,7 @@ void F_SpriteExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_SpriteName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(g_Sprites.Name(Int(args[0]))));
+    result.SetString(RString(g_Sprites.Name(ArgInt(args[0]))));
 }
 
 // A numeric property of an existing sprite; -1 for one that does not exist.
@@ -86,7 +72,7 @@ double BoxBottom(const CSprite& s) { return s.BoundingBox().bottom; }
 
 void F_SpriteSetOffset(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    if (CSprite* s = SpriteArg(args[0])) s->SetOrigin(Int(args[1]), Int(args[2]));
+    if (CSprite* s = SpriteArg(args[0])) s->SetOrigin(ArgInt(args[1]), ArgInt(args[2]));
 }
 
 void F_SpriteSetAlphaFromSprite(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -105,8 +91,8 @@ void F_SpriteCollisionMask(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to set collision mode for non-existing sprite.", false);
         return;
     }
-    const RPixelBox box{Int(args[3]), Int(args[4]), Int(args[5]), Int(args[6])};
-    s->SetCollisionMask(Flag(args[1]), Int(args[2]), box, Int(args[7]), Int(args[8]));
+    const RPixelBox box{ArgInt(args[3]), ArgInt(args[4]), ArgInt(args[5]), ArgInt(args[6])};
+    s->SetCollisionMask(ArgFlag(args[1]), ArgInt(args[2]), box, ArgInt(args[7]), ArgInt(args[8]));
 }
 
 // ---- Capturing --------------------------------------------------------------------------
@@ -124,16 +110,18 @@ int32_t CreateFromCapture(bool captured, TBitmap32 picture, bool removeback, boo
 void F_SpriteCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     TBitmap32 picture;
-    const bool captured = CaptureArea(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), picture);
-    result.SetReal(
-        CreateFromCapture(captured, std::move(picture), Flag(args[4]), Flag(args[5]), Int(args[6]), Int(args[7])));
+    const bool captured =
+        CaptureArea(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), picture);
+    result.SetReal(CreateFromCapture(captured, std::move(picture), ArgFlag(args[4]), ArgFlag(args[5]),
+                                     ArgInt(args[6]), ArgInt(args[7])));
 }
 
 void F_SpriteCreateFromSurface(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    TBitmap32 picture = SurfaceToImage(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]));
-    result.SetReal(
-        CreateFromCapture(true, std::move(picture), Flag(args[5]), Flag(args[6]), Int(args[7]), Int(args[8])));
+    TBitmap32 picture =
+        SurfaceToImage(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
+    result.SetReal(CreateFromCapture(true, std::move(picture), ArgFlag(args[5]), ArgFlag(args[6]),
+                                     ArgInt(args[7]), ArgInt(args[8])));
 }
 
 void AddCapturedFrame(CSprite& s, TBitmap32 picture, bool removeback, bool smooth)
@@ -151,8 +139,8 @@ void F_SpriteAddFromScreen(CInstance*, CInstance*, int, RValue&, RValue* args)
         return;
     }
     TBitmap32 picture;
-    if (CaptureArea(Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), picture))
-        AddCapturedFrame(*s, std::move(picture), Flag(args[5]), Flag(args[6]));
+    if (CaptureArea(ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]), picture))
+        AddCapturedFrame(*s, std::move(picture), ArgFlag(args[5]), ArgFlag(args[6]));
 }
 
 void F_SpriteAddFromSurface(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -162,8 +150,10 @@ void F_SpriteAddFromSurface(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to add to non-existing sprite.", false);
         return;
     }
-    AddCapturedFrame(*s, SurfaceToImage(Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), Int(args[5])),
-                     Flag(args[6]), Flag(args[7]));
+    AddCapturedFrame(
+        *s,
+        SurfaceToImage(ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]), ArgInt(args[5])),
+        ArgFlag(args[6]), ArgFlag(args[7]));
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -173,8 +163,8 @@ void F_SpriteAddFromSurface(CInstance*, CInstance*, int, RValue&, RValue* args)
 void F_SpriteAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto s = std::make_unique<CSprite>();
-    if (!s->LoadFromImageFile(Text(args[0]), Int(args[1]), Flag(args[2]), Flag(args[3]), Int(args[4]),
-                              Int(args[5]))) {
+    if (!s->LoadFromImageFile(ArgText(args[0]), ArgInt(args[1]), ArgFlag(args[2]), ArgFlag(args[3]),
+                              ArgInt(args[4]), ArgInt(args[5]))) {
         result.SetReal(-1);
         return;
     }
@@ -184,7 +174,7 @@ void F_SpriteAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
 void F_SpriteAddSprite(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     auto s = std::make_unique<CSprite>();
-    if (!s->LoadFromSpriteFile(Text(args[0]))) {
+    if (!s->LoadFromSpriteFile(ArgText(args[0]))) {
         result.SetReal(-1);
         return;
     }
@@ -199,8 +189,8 @@ void F_SpriteReplace(CInstance*, CInstance*, int, RValue& result, RValue* args)
         return;
     }
     CSprite loaded;
-    if (!loaded.LoadFromImageFile(Text(args[1]), Int(args[2]), Flag(args[3]), Flag(args[4]), Int(args[5]),
-                                  Int(args[6])))
+    if (!loaded.LoadFromImageFile(ArgText(args[1]), ArgInt(args[2]), ArgFlag(args[3]), ArgFlag(args[4]),
+                                  ArgInt(args[5]), ArgInt(args[6])))
         return;
     DropSpriteTextures(*s);
     s->CopyFrom(loaded);
@@ -215,7 +205,7 @@ void F_SpriteReplaceSprite(CInstance*, CInstance*, int, RValue& result, RValue* 
         return;
     }
     CSprite loaded;
-    if (!loaded.LoadFromSpriteFile(Text(args[1]))) return;
+    if (!loaded.LoadFromSpriteFile(ArgText(args[1]))) return;
     DropSpriteTextures(*s);
     s->CopyFrom(loaded);
     result.SetReal(1);
@@ -228,12 +218,12 @@ void F_SpriteSave(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to save non-existing sprite bitmap.", false);
         return;
     }
-    const std::string name = Text(args[2]);
+    const std::string name = ArgText(args[2]);
     if (name.empty()) {
         ShowError("Trying to save sprite bitmap to empty image file name.", false);
         return;
     }
-    const int32_t frame = Int(args[1]);
+    const int32_t frame = ArgInt(args[1]);
     if (frame < 0 || frame >= s->FrameCount()) return;
     SavePictureByExtension(s->Frame(frame), name);
 }
@@ -245,7 +235,7 @@ void F_SpriteSaveStrip(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Trying to save non-existing sprite bitmap.", false);
         return;
     }
-    const std::string name = Text(args[1]);
+    const std::string name = ArgText(args[1]);
     if (name.empty()) {
         ShowError("Trying to save sprite bitmap to empty image file name.", false);
         return;
@@ -261,7 +251,7 @@ void F_SpriteSaveStrip(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_SpriteDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     CSprite* s = g_Sprites.Get(ind);
     if (!s) {
         ShowError("Trying to delete non-existing sprite.", false);
@@ -292,7 +282,7 @@ void F_SpriteDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args
 
 void F_SpriteAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     const CSprite* from = SpriteArg(args[1]);
     if (!from || ind < 0 || ind >= g_Sprites.Count()) {
         ShowError("Error assigning a sprite.", false);

@@ -1,5 +1,6 @@
 #include "world/Function_Instance.h"
 
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Main.h"
@@ -8,13 +9,6 @@
 #include "world/Object_Class.h"
 
 namespace {
-
-// Flags of this family are true from 0.5 up, unlike the rounding used for
-// the built-in variables.
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
 
 double IdOrNoone(const CInstance* inst)
 {
@@ -42,7 +36,7 @@ void F_InstanceCreate(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_InstanceCopy(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(IdOrNoone(self ? CopyInstance(self, Flag(args[0])) : nullptr));
+    result.SetReal(IdOrNoone(self ? CopyInstance(self, ArgFlag(args[0])) : nullptr));
 }
 
 void F_InstanceDestroy(CInstance* self, CInstance*, int, RValue&, RValue*)
@@ -52,7 +46,7 @@ void F_InstanceDestroy(CInstance* self, CInstance*, int, RValue&, RValue*)
 
 void F_InstanceChange(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
-    ChangeInstance(self, ValueToInt(args[0]), Flag(args[1]));
+    ChangeInstance(self, ValueToInt(args[0]), ArgFlag(args[1]));
 }
 
 void F_InstanceSprite(CInstance* self, CInstance*, int, RValue&, RValue* args)
@@ -168,7 +162,7 @@ bool OutsideRegion(const CInstance* inst, const RValue* args)
 void F_DeactivateAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
     ForEachActive([](CInstance* inst) { inst->deactivated = true; });
-    KeepSelf(self, Flag(args[0]));
+    KeepSelf(self, ArgFlag(args[0]));
     Apply();
 }
 
@@ -191,11 +185,11 @@ void F_DeactivateObject(CInstance* self, CInstance* other, int, RValue&, RValue*
 
 void F_DeactivateRegion(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
-    const bool inside = Flag(args[4]);
+    const bool inside = ArgFlag(args[4]);
     ForEachActive([&](CInstance* inst) {
         if (OutsideRegion(inst, args) != inside) inst->deactivated = true;
     });
-    KeepSelf(self, Flag(args[5]));
+    KeepSelf(self, ArgFlag(args[5]));
     Apply();
 }
 
@@ -225,7 +219,7 @@ void F_ActivateObject(CInstance* self, CInstance* other, int, RValue&, RValue* a
 
 void F_ActivateRegion(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    const bool inside = Flag(args[4]);
+    const bool inside = ArgFlag(args[4]);
     ForEachInactive([&](CInstance* inst) {
         if (OutsideRegion(inst, args) != inside) inst->deactivated = false;
     });

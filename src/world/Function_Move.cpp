@@ -6,18 +6,13 @@
 
 #include "platform/Platform_Clock.h"
 #include "resources/Resource_Main.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "stdlib/Support_Random.h"
 #include "world/Event_Collision.h"
 #include "world/Room_Class.h"
 
 namespace {
-
-// Flags are true from 0.5 up.
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
 
 double Radians(double degrees)
 {
@@ -110,11 +105,11 @@ void F_MoveWrap(CInstance* self, CInstance*, int, RValue&, RValue* args)
     if (!self) return;
     const double margin = args[2].real;
     const double w = CurrentRoom().width, h = CurrentRoom().height;
-    if (Flag(args[0])) {
+    if (ArgFlag(args[0])) {
         if (self->x < -margin) self->SetPosition(self->x + w + 2 * margin, self->y);
         if (self->x > w + margin) self->SetPosition(self->x - w - 2 * margin, self->y);
     }
-    if (Flag(args[1])) {
+    if (ArgFlag(args[1])) {
         if (self->y < -margin) self->SetPosition(self->x, self->y + h + 2 * margin);
         if (self->y > h + margin) self->SetPosition(self->x, self->y - h - 2 * margin);
     }
@@ -230,12 +225,12 @@ void MoveBounce(CInstance* self, bool advanced, bool solid_only)
 
 void F_MoveBounceSolid(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
-    MoveBounce(self, Flag(args[0]), true);
+    MoveBounce(self, ArgFlag(args[0]), true);
 }
 
 void F_MoveBounceAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
 {
-    MoveBounce(self, Flag(args[0]), false);
+    MoveBounce(self, ArgFlag(args[0]), false);
 }
 
 void F_Sleep(CInstance*, CInstance*, int, RValue&, RValue* args)

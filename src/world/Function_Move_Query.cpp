@@ -4,6 +4,7 @@
 
 #include "resources/Collision_Main.h"
 #include "script/Code_Error.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Event_Collision.h"
@@ -13,11 +14,6 @@
 #include "world/Object_Class.h"
 
 namespace {
-
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
 
 double IdOrNoone(const CInstance* inst)
 {
@@ -100,7 +96,7 @@ void F_PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args)
         ShowError("Asking to change into non-existing object: " + std::to_string(object), false);
         return;
     }
-    const bool perform = Flag(args[3]);
+    const bool perform = ArgFlag(args[3]);
     ForEachAtPoint(args[0].real, args[1].real,
                    [&](CInstance* inst) { ChangeInstance(inst, object, perform); });
 }
@@ -110,34 +106,34 @@ void F_PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args)
 void F_CollisionPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(IdOrNoone(CollisionPointSearch(self, args[0].real, args[1].real, ValueToInt(args[2]),
-                                                  Flag(args[3]), Flag(args[4]))));
+                                                  ArgFlag(args[3]), ArgFlag(args[4]))));
 }
 
 void F_CollisionRectangle(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(
         IdOrNoone(CollisionRectangleSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
-                                           ValueToInt(args[4]), Flag(args[5]), Flag(args[6]))));
+                                           ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
 }
 
 void F_CollisionCircle(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
     const double x = args[0].real, y = args[1].real, r = args[2].real;
     result.SetReal(IdOrNoone(CollisionEllipseSearch(self, x - r, y - r, x + r, y + r, ValueToInt(args[3]),
-                                                    Flag(args[4]), Flag(args[5]))));
+                                                    ArgFlag(args[4]), ArgFlag(args[5]))));
 }
 
 void F_CollisionEllipse(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(
         IdOrNoone(CollisionEllipseSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
-                                         ValueToInt(args[4]), Flag(args[5]), Flag(args[6]))));
+                                         ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
 }
 
 void F_CollisionLine(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(IdOrNoone(CollisionLineSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
-                                                 ValueToInt(args[4]), Flag(args[5]), Flag(args[6]))));
+                                                 ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
 }
 
 // ---- Distances -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Script_Main.h"
 #include "script/Variable_BuiltIn.h"
@@ -19,21 +20,6 @@
 #include "world/Trigger_Class.h"
 
 namespace {
-
-int32_t Int(const RValue& v)
-{
-    return ValueToInt(v);
-}
-
-bool Flag(const RValue& v)
-{
-    return v.real >= 0.5;
-}
-
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? v.str.str() : std::string();
-}
 
 // Events taken away may be the very ones running (an event that clears or
 // deletes itself): the running code walks their action list, so they are kept,
@@ -63,19 +49,19 @@ void RebuildEventLists()
 
 void F_ObjectExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(ObjectExists(Int(args[0])) ? 1 : 0);
+    result.SetReal(ObjectExists(ArgInt(args[0])) ? 1 : 0);
 }
 
 void F_ObjectName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(ObjectName(Int(args[0]))));
+    result.SetString(RString(ObjectName(ArgInt(args[0]))));
 }
 
 // A default of an existing object; -1 for one that does not exist.
 template <double (*Get)(const CObject&)>
 void F_ObjectGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const CObject* o = ObjectGet(Int(args[0]));
+    const CObject* o = ObjectGet(ArgInt(args[0]));
     result.SetReal(o ? Get(*o) : -1);
 }
 
@@ -89,29 +75,29 @@ double ParentOf(const CObject& o) { return o.parent; }
 
 void F_ObjectIsAncestor(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const CObject* o = ObjectGet(Int(args[0]));
-    result.SetReal(!o ? -1 : o->IsDescendantOf(Int(args[1])) ? 1 : 0);
+    const CObject* o = ObjectGet(ArgInt(args[0]));
+    result.SetReal(!o ? -1 : o->IsDescendantOf(ArgInt(args[1])) ? 1 : 0);
 }
 
-void SetSprite(CObject& o, const RValue& v) { o.sprite = Int(v); }
-void SetSolid(CObject& o, const RValue& v) { o.solid = Flag(v); }
-void SetVisible(CObject& o, const RValue& v) { o.visible = Flag(v); }
-void SetDepth(CObject& o, const RValue& v) { o.depth = Int(v); }
-void SetPersistent(CObject& o, const RValue& v) { o.persistent = Flag(v); }
-void SetMask(CObject& o, const RValue& v) { o.mask = Int(v); }
+void SetSprite(CObject& o, const RValue& v) { o.sprite = ArgInt(v); }
+void SetSolid(CObject& o, const RValue& v) { o.solid = ArgFlag(v); }
+void SetVisible(CObject& o, const RValue& v) { o.visible = ArgFlag(v); }
+void SetDepth(CObject& o, const RValue& v) { o.depth = ArgInt(v); }
+void SetPersistent(CObject& o, const RValue& v) { o.persistent = ArgFlag(v); }
+void SetMask(CObject& o, const RValue& v) { o.mask = ArgInt(v); }
 
 template <void (*Set)(CObject&, const RValue&)>
 void F_ObjectSet(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    if (CObject* o = ObjectGet(Int(args[0]))) Set(*o, args[1]);
+    if (CObject* o = ObjectGet(ArgInt(args[0]))) Set(*o, args[1]);
 }
 
 void F_ObjectSetParent(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     CObject* o = ObjectGet(ind);
     if (!o) return;
-    const int32_t parent = Int(args[1]);
+    const int32_t parent = ArgInt(args[1]);
     if (parent < 0) {
         o->parent = -1;
     } else if (!ObjectExists(parent)) {
@@ -133,7 +119,7 @@ void F_ObjectAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
 
 void F_ObjectDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     CObject* o = ObjectGet(ind);
     if (!o) {
         ShowError("Trying to delete non-existing object.", false);
@@ -148,9 +134,9 @@ void F_ObjectDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_ObjectEventClear(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    CObject* o = ObjectGet(Int(args[0]));
+    CObject* o = ObjectGet(ArgInt(args[0]));
     if (!o) return;
-    const int32_t type = Int(args[1]), number = Int(args[2]);
+    const int32_t type = ArgInt(args[1]), number = ArgInt(args[2]);
     if (!o->GetEvent(type, number)) return;
     // An empty event in its place counts as absent, as an event without actions does.
     auto& slot = o->events[type][size_t(number)];
@@ -161,12 +147,12 @@ void F_ObjectEventClear(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_ObjectEventAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    CObject* o = ObjectGet(Int(args[0]));
+    CObject* o = ObjectGet(ArgInt(args[0]));
     if (!o) return;
-    const int32_t type = Int(args[1]), number = Int(args[2]);
+    const int32_t type = ArgInt(args[1]), number = ArgInt(args[2]);
     if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return;
     // A compile error has been reported; the action stays, as it does in the game file.
-    o->AddActionFromCode(type, number, Text(args[3]));
+    o->AddActionFromCode(type, number, ArgText(args[3]));
     RebuildEventLists();
 }
 
@@ -174,12 +160,12 @@ void F_ObjectEventAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_TimelineExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(TimeLineExists(Int(args[0])) ? 1 : 0);
+    result.SetReal(TimeLineExists(ArgInt(args[0])) ? 1 : 0);
 }
 
 void F_TimelineName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(TimeLineName(Int(args[0]))));
+    result.SetString(RString(TimeLineName(ArgInt(args[0]))));
 }
 
 void F_TimelineAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
@@ -189,7 +175,7 @@ void F_TimelineAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
 
 void F_TimelineDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     CTimeLine* line = TimeLineGet(ind);
     if (!line) {
         ShowError("Trying to delete non-existing timeline.", false);
@@ -203,22 +189,22 @@ void F_TimelineDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_ScriptExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(ScriptExists(Int(args[0])) ? 1 : 0);
+    result.SetReal(ScriptExists(ArgInt(args[0])) ? 1 : 0);
 }
 
 void F_ScriptName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(ScriptName(Int(args[0]))));
+    result.SetString(RString(ScriptName(ArgInt(args[0]))));
 }
 
 void F_ScriptGetText(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(ScriptText(Int(args[0]))));
+    result.SetString(RString(ScriptText(ArgInt(args[0]))));
 }
 
 void F_ScriptExecute(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
 {
-    const int32_t ind = argc > 0 ? Int(args[0]) : -1;
+    const int32_t ind = argc > 0 ? ArgInt(args[0]) : -1;
     if (!ScriptExists(ind)) {
         ShowError("Trying to execute non-existing script.", false);
         return;
@@ -230,43 +216,43 @@ void F_ScriptExecute(CInstance* self, CInstance* other, int argc, RValue& result
 
 CRoom* RoomArg(const RValue& v)
 {
-    return RoomGet(Int(v));
+    return RoomGet(ArgInt(v));
 }
 
 void F_RoomExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(RoomExists(Int(args[0])) ? 1 : 0);
+    result.SetReal(RoomExists(ArgInt(args[0])) ? 1 : 0);
 }
 
 void F_RoomName(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetString(RString(RoomName(Int(args[0]))));
+    result.SetString(RString(RoomName(ArgInt(args[0]))));
 }
 
-void SetWidth(CRoom& r, RValue* a) { r.width = Int(a[0]); }
-void SetHeight(CRoom& r, RValue* a) { r.height = Int(a[0]); }
-void SetCaption(CRoom& r, RValue* a) { r.caption = Text(a[0]); }
-void SetRoomPersistent(CRoom& r, RValue* a) { r.persistent = Flag(a[0]); }
-void SetCode(CRoom& r, RValue* a) { r.creation_code = Text(a[0]); }
-void SetViewsEnabled(CRoom& r, RValue* a) { r.views_enabled = Flag(a[0]); }
+void SetWidth(CRoom& r, RValue* a) { r.width = ArgInt(a[0]); }
+void SetHeight(CRoom& r, RValue* a) { r.height = ArgInt(a[0]); }
+void SetCaption(CRoom& r, RValue* a) { r.caption = ArgText(a[0]); }
+void SetRoomPersistent(CRoom& r, RValue* a) { r.persistent = ArgFlag(a[0]); }
+void SetCode(CRoom& r, RValue* a) { r.creation_code = ArgText(a[0]); }
+void SetViewsEnabled(CRoom& r, RValue* a) { r.views_enabled = ArgFlag(a[0]); }
 void SetBackgroundColour(CRoom& r, RValue* a)
 {
-    r.colour = Int(a[0]);
-    r.draw_colour = Flag(a[1]);
+    r.colour = ArgInt(a[0]);
+    r.draw_colour = ArgFlag(a[1]);
 }
 
 void SetLayer(CRoom& r, RValue* a)
 {
-    const int32_t n = Int(a[0]);
+    const int32_t n = ArgInt(a[0]);
     if (n < 0 || n >= ROOM_LAYERS) return;
     CBack& b = r.backgrounds[n];
-    b.visible = Flag(a[1]);
-    b.foreground = Flag(a[2]);
-    b.index = Int(a[3]);
+    b.visible = ArgFlag(a[1]);
+    b.foreground = ArgFlag(a[2]);
+    b.index = ArgInt(a[3]);
     b.x = a[4].real;
     b.y = a[5].real;
-    b.htiled = Flag(a[6]);
-    b.vtiled = Flag(a[7]);
+    b.htiled = ArgFlag(a[6]);
+    b.vtiled = ArgFlag(a[7]);
     b.hspeed = a[8].real;
     b.vspeed = a[9].real;
     b.alpha = a[10].real;
@@ -275,23 +261,23 @@ void SetLayer(CRoom& r, RValue* a)
 
 void SetView(CRoom& r, RValue* a)
 {
-    const int32_t n = Int(a[0]);
+    const int32_t n = ArgInt(a[0]);
     if (n < 0 || n >= ROOM_LAYERS) return;
     CView& v = r.views[n];
-    v.visible = Flag(a[1]);
-    v.xview = Int(a[2]);
-    v.yview = Int(a[3]);
-    v.wview = Int(a[4]);
-    v.hview = Int(a[5]);
-    v.xport = Int(a[6]);
-    v.yport = Int(a[7]);
-    v.wport = Int(a[8]);
-    v.hport = Int(a[9]);
-    v.hborder = Int(a[10]);
-    v.vborder = Int(a[11]);
-    v.hspeed = Int(a[12]);
-    v.vspeed = Int(a[13]);
-    v.object = Int(a[14]);
+    v.visible = ArgFlag(a[1]);
+    v.xview = ArgInt(a[2]);
+    v.yview = ArgInt(a[3]);
+    v.wview = ArgInt(a[4]);
+    v.hview = ArgInt(a[5]);
+    v.xport = ArgInt(a[6]);
+    v.yport = ArgInt(a[7]);
+    v.wport = ArgInt(a[8]);
+    v.hport = ArgInt(a[9]);
+    v.hborder = ArgInt(a[10]);
+    v.vborder = ArgInt(a[11]);
+    v.hspeed = ArgInt(a[12]);
+    v.vspeed = ArgInt(a[13]);
+    v.object = ArgInt(a[14]);
 }
 
 // A setter of the room definition ind with the arguments after ind.
@@ -320,7 +306,7 @@ void F_RoomDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_RoomAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    const int32_t ind = Int(args[0]);
+    const int32_t ind = ArgInt(args[0]);
     const CRoom* from = RoomArg(args[1]);
     if (!from || ind < 0 || ind >= RoomCount()) {
         ShowError("Error assigning a room.", false);
@@ -337,7 +323,7 @@ void F_RoomInstanceAdd(CInstance*, CInstance*, int, RValue& result, RValue* args
         result.SetReal(-1);
         return;
     }
-    CInstance* inst = r->instances.Add(Int(args[3]), args[1].real, args[2].real);
+    CInstance* inst = r->instances.Add(ArgInt(args[3]), args[1].real, args[2].real);
     result.SetReal(inst ? inst->id : -1);
 }
 
@@ -351,7 +337,7 @@ void F_RoomInstanceClear(CInstance*, CInstance*, int, RValue&, RValue* args)
 void AddTile(RValue& result, RValue* args, bool extended)
 {
     const double failure = extended ? 0 : -1;
-    const int32_t back = Int(args[1]);
+    const int32_t back = ArgInt(args[1]);
     if (!g_Backgrounds.Exists(back)) {
         ShowError("Background does not exist.", false);
         result.SetReal(failure);
@@ -364,10 +350,10 @@ void AddTile(RValue& result, RValue* args, bool extended)
     }
     RTile t;
     t.background = back;
-    t.left = Int(args[2]);
-    t.top = Int(args[3]);
-    t.width = Int(args[4]);
-    t.height = Int(args[5]);
+    t.left = ArgInt(args[2]);
+    t.top = ArgInt(args[3]);
+    t.width = ArgInt(args[4]);
+    t.height = ArgInt(args[5]);
     t.x = args[6].real;
     t.y = args[7].real;
     t.depth = args[8].real;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Platform_Registry.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Variable_Instance.h"
@@ -123,11 +124,6 @@ int32_t AddScoreEntry(const std::string& name, int32_t score)
 
 namespace {
 
-std::string Text(const RValue& v)
-{
-    return v.IsString() ? std::string(v.str.view()) : std::string();
-}
-
 void F_SetBackground(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
     g_HighscoreSettings.background = ValueToInt(args[0]);
@@ -141,7 +137,7 @@ void F_SetBorder(CInstance*, CInstance*, int, RValue&, RValue* args)
 void F_SetFont(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
     RHighscoreSettings& h = g_HighscoreSettings;
-    h.font_name = Text(args[0]);
+    h.font_name = ArgText(args[0]);
     h.font_size = ValueToInt(args[1]);
     const int32_t style = ValueToInt(args[2]);
     if (style >= 0 && style <= 3) h.bold = style & 1, h.italic = style & 2;
@@ -149,9 +145,9 @@ void F_SetFont(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 void F_SetStrings(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    g_HighscoreSettings.caption = Text(args[0]);
-    g_HighscoreSettings.nobody = Text(args[1]);
-    g_HighscoreSettings.escape = Text(args[2]);
+    g_HighscoreSettings.caption = ArgText(args[0]);
+    g_HighscoreSettings.nobody = ArgText(args[1]);
+    g_HighscoreSettings.escape = ArgText(args[2]);
 }
 
 void F_SetColors(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -168,7 +164,7 @@ void F_Clear(CInstance*, CInstance*, int, RValue&, RValue*)
 
 void F_Add(CInstance*, CInstance*, int, RValue&, RValue* args)
 {
-    AddScoreEntry(Text(args[0]), ValueToInt(args[1]));
+    AddScoreEntry(ArgText(args[0]), ValueToInt(args[1]));
 }
 
 void F_Value(CInstance*, CInstance*, int, RValue& result, RValue* args)
