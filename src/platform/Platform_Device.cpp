@@ -697,8 +697,13 @@ void TPlatformDevice::Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32
     ColourComponents(margin, c);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
-    glClearColor(c[0], c[1], c[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The margin shows only where the picture does not cover the window; on a
+    // software rasteriser clearing a whole window is a cost of every frame.
+    const bool covered = x <= 0 && y <= 0 && x + w >= cw && y + h >= ch;
+    if (!covered) {
+        glClearColor(c[0], c[1], c[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_back_fbo);
     // The window's rows run bottom first: the destination is flipped.
     bool same_size = w == m_area_w && h == m_area_h;
