@@ -220,18 +220,27 @@ private:
 };
 static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t), "argument slots assume the value layout");
 
-const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
+// The call's arguments, left to right, straight into their slots; false when
+// one of them failed.
+inline bool EvalArguments(const RToken& n, RContext& c, RValue* args)
 {
-    CArgumentSlots slots;
-    RValue* args = slots.get();
     const int argc = int(n.children.size());
     for (int i = 0; i < argc; ++i) {
         const RToken& a = n.children[size_t(i)];
         if (a.pure && Num(a, c, args[i].real)) continue;
         const RValue* v = Eval(a, c, args[i]);
-        if (!v) return nullptr;
+        if (!v) return false;
         if (v != &args[i]) args[i] = *v;
     }
+    return true;
+}
+
+const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
+{
+    CArgumentSlots slots;
+    RValue* args = slots.get();
+    if (!EvalArguments(n, c, args)) return nullptr;
+    const int argc = int(n.children.size());
     tmp = RValue();
     if (n.id < SCRIPT_ID_BASE) {
         BuiltinEntry(n.id).handler(c.self, c.other, argc, tmp, args);
@@ -1233,14 +1242,7 @@ const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp)
 {
     CArgumentSlots slots;
     RValue* args = slots.get();
-    const int argc = int(n.children.size());
-    for (int i = 0; i < argc; ++i) {
-        const RToken& a = n.children[size_t(i)];
-        if (a.pure && Num(a, c, args[i].real)) continue;
-        const RValue* v = Eval(a, c, args[i]);
-        if (!v) return nullptr;
-        if (v != &args[i]) args[i] = *v;
-    }
+    if (!EvalArguments(n, c, args)) return nullptr;
     const int32_t index = n.id - SCRIPT_ID_BASE;
     CCode* code = ScriptCodeForCall(index, tmp);
     if (!code) return nullptr;
