@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build and the tests use; `setup` installs the missing ones.
-PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libepoxy-dev
+PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-dev libepoxy-dev
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev)

@@ -4,7 +4,9 @@
 
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
+#include "graphics/Surface_Main.h"
 #include "graphics/Texture_Main.h"
+#include "platform/Platform_Clock.h"
 #include "platform/Platform_Image.h"
 
 namespace {
@@ -126,6 +128,27 @@ int32_t AreaPixel(int32_t x, int32_t y)
     if (!CaptureArea(x, y, 1, 1, pixel)) return 0;
     const uint32_t p = pixel.GetPixel(0, 0);
     return int32_t((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
+}
+
+bool DeviceReset()
+{
+    if (!g_device.Exists()) return false;
+    // Render targets would not survive a real reset, so no surface does.
+    SurfaceTargetReset();
+    SurfaceDeleteAll();
+    SetViewport(0, 0, g_device.AreaWidth(), g_device.AreaHeight());
+    g_device.Clear(0xFF000000u);
+    // The OpenGL context keeps every render state, texture and transform
+    // through a mode change, so re-applying the remembered states would change
+    // nothing: the device is left as it is.
+    return true;
+}
+
+void WaitVerticalBlank()
+{
+    // Under the virtual clock the rate must not depend on the machine's display.
+    const int32_t hz = VirtualClock() ? 0 : TPlatformWindow::ScreenFrequency();
+    SleepUntilNextTick(hz > 0 ? hz : 60);
 }
 
 void SetPresentHook(TPresentHook hook)

@@ -49,6 +49,19 @@ bool CaptureArea(int32_t x, int32_t y, int32_t w, int32_t h, TBitmap32& out);
 // The colour (0x00BBGGRR) of one pixel of the drawing area; 0 when it cannot be read.
 int32_t AreaPixel(int32_t x, int32_t y);
 
+// What follows every display-mode change made by the game: the device is
+// reset. Every surface ceases to exist (drawing goes back to the screen
+// first), and the drawing area is cleared to black with a viewport over all
+// of it; the render states and transforms stay as they were set. False
+// without a device.
+bool DeviceReset();
+
+// Waits for the next vertical blank, as well as one can without presenting:
+// until the next tick of the display's refresh rate counted from the
+// clock's start, never longer than one refresh period. Under the virtual
+// clock the time moves to that tick at once.
+void WaitVerticalBlank();
+
 // A frame kept by the runner (--screenshot) is taken from what was presented.
 // `hook` runs after every PresentFrame with the number of frames presented so far.
 using TPresentHook = void (*)(int64_t frame);

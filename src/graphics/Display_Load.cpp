@@ -1,6 +1,7 @@
 #include "graphics/Display_Load.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "common/Game_Settings.h"
@@ -105,6 +106,12 @@ RLoadLayout MakeLoadLayout(const RGameSettings& settings, bool debug)
     return layout;
 }
 
+uint32_t LoadKeyPixel(const RLoadLayout& layout)
+{
+    if (layout.image.Empty()) return kPanelPixel;
+    return layout.image.GetPixel(0, layout.image.Height() - 1);
+}
+
 int32_t LoadBarFill(int32_t bar_width, int32_t percent)
 {
     return int32_t(std::nearbyint(double(bar_width) * percent / 100));
@@ -122,7 +129,17 @@ void ShowLoadWindow(const RGameSettings& settings, bool debug, bool headless)
     if (headless || g_load) return;
     auto load = std::make_unique<RLoadWindow>();
     load->layout = MakeLoadLayout(settings, debug);
-    if (!load->window.Create(load->layout.width, load->layout.height, nullptr)) return;
+    if (!load->window.Create(load->layout.width, load->layout.height, nullptr, settings.load_transparent))
+        return;
+    if (settings.load_transparent) {
+        if (load->window.Shaped())
+            load->window.SetColourKey(LoadKeyPixel(load->layout));
+        else
+            std::fprintf(
+                stderr,
+                "orvana: [load window] the video driver has no shaped windows; the loading window is "
+                "shown without its transparent colour\n");
+    }
     if (settings.load_alpha < 255) load->window.SetOpacity(settings.load_alpha / 255.0);
     g_load = std::move(load);
     SetLoadProgress(0, "Loading");

@@ -22,6 +22,10 @@ struct RLoadLayout {
 };
 RLoadLayout MakeLoadLayout(const RGameSettings& settings, bool debug);
 
+// The see-through colour of a transparent loading window: the load
+// picture's bottom-left pixel (the panel's colour when there is no picture).
+uint32_t LoadKeyPixel(const RLoadLayout& layout);
+
 // The width of the filled part of the bar: round(bar width × percent / 100), halves to even.
 int32_t LoadBarFill(int32_t bar_width, int32_t percent);
 

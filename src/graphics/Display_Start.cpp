@@ -34,6 +34,8 @@ bool StartDisplay(bool headless)
     SetShowBorder(!s.no_border);
     SetShowIcons(!s.no_buttons);
     SetFullscreen(s.start_fullscreen);
+    // The arrow or no cursor, as the game asked; it shows once the window does.
+    SetWindowCursor(s.show_cursor ? 0 : -1);
     GameDevice().SetInterpolation(s.interpolate);
     GameDevice().Clear(0xFF000000u);
     BeginScene();

@@ -84,6 +84,7 @@ void ApplyStyle()
     style.sizeable = g_state.sizeable;
     style.fullscreen = g_state.fullscreen;
     style.stay_on_top = g_state.stay_on_top;
+    style.show_icons = g_state.show_icons;
     window.SetStyle(style);
     if (!g_state.fullscreen)
         window.SetClientRect(g_state.client_x, g_state.client_y, g_state.client_w, g_state.client_h);
@@ -176,6 +177,7 @@ void ResetWindowState()
 {
     g_state = RWindowState();
     g_applying = false;
+    GameWindow().SetCursorShape(CursorShapeOf(g_state.cursor));
     ViewMapClearAll();
 }
 
@@ -234,10 +236,31 @@ void SetWindowCaption(const std::string& caption)
     GameWindow().SetCaption(caption);
 }
 
+ECursorShape CursorShapeOf(int32_t cursor)
+{
+    // The system cursors have no drag, help, start-up or splitter shapes; each
+    // of these takes the closest one (see docs/compatibility.md). The default,
+    // the arrow, drag, multiple drag, help and unknown kinds are the arrow.
+    static constexpr struct {
+        int32_t kind;
+        ECursorShape shape;
+    } kShapes[] = {
+        {-1, ECursorShape::Hidden},     {-3, ECursorShape::Crosshair}, {-4, ECursorShape::IBeam},
+        {-6, ECursorShape::SizeNESW},   {-7, ECursorShape::SizeNS},    {-8, ECursorShape::SizeNWSE},
+        {-9, ECursorShape::SizeWE},     {-10, ECursorShape::SizeNS},   {-11, ECursorShape::Wait},
+        {-13, ECursorShape::No},        {-14, ECursorShape::SizeNS},   {-15, ECursorShape::SizeWE},
+        {-17, ECursorShape::WaitArrow}, {-18, ECursorShape::No},       {-19, ECursorShape::WaitArrow},
+        {-21, ECursorShape::Hand},      {-22, ECursorShape::SizeAll},
+    };
+    for (const auto& entry : kShapes)
+        if (entry.kind == cursor) return entry.shape;
+    return ECursorShape::Arrow;
+}
+
 void SetWindowCursor(int32_t cursor)
 {
     g_state.cursor = cursor;
-    if (GameWindow().Exists()) GameWindow().SetCursorVisible(cursor != -1);
+    GameWindow().SetCursorShape(CursorShapeOf(cursor));
 }
 
 void SetWindowColour(int32_t colour)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform_Window.h"
+
 // The game window's geometry, style and region, and the mapping between
 // window, region and room coordinates through the views.
 //
@@ -43,7 +45,10 @@ void SetSizeable(bool on);
 void SetStayOnTop(bool on);
 void SetWindowVisible(bool on);
 void SetWindowCaption(const std::string& caption);
+// The window's cursor by its cr_* kind (0 the default arrow, -1 none).
 void SetWindowCursor(int32_t cursor);
+// The system cursor shown for a cr_* kind.
+ECursorShape CursorShapeOf(int32_t cursor);
 void SetWindowColour(int32_t colour);
 int32_t WindowColour();
 

@@ -59,22 +59,36 @@ void F_DisplayGetFrequency(CInstance*, CInstance*, int, RValue& result, RValue*)
     result.SetReal(TPlatformWindow::ScreenFrequency());
 }
 
+// Every change the game asks for, made or refused, is followed by a device
+// reset, as a real mode change would need one.
+void SetModeAndReset(RValue& result, int32_t w, int32_t h, int32_t frequency, int32_t depth)
+{
+    result.SetReal(DisplayChange(w, h, frequency, depth) ? 1 : 0);
+    DeviceReset();
+}
+
 void F_DisplaySetSize(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(DisplayChange(ValueToInt(args[0]), ValueToInt(args[1]), 0, 0) ? 1 : 0);
+    SetModeAndReset(result, ValueToInt(args[0]), ValueToInt(args[1]), 0, 0);
 }
 
 void F_DisplaySetColordepth(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(DisplayChange(0, 0, 0, ValueToInt(args[0])) ? 1 : 0);
+    SetModeAndReset(result, 0, 0, 0, ValueToInt(args[0]));
 }
 
 void F_DisplaySetFrequency(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
-    result.SetReal(DisplayChange(0, 0, ValueToInt(args[0]), 0) ? 1 : 0);
+    SetModeAndReset(result, 0, 0, ValueToInt(args[0]), 0);
 }
 
 void F_DisplaySetAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
+{
+    SetModeAndReset(result, ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]),
+                    ValueToInt(args[3]));
+}
+
+void F_DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(
         DisplayChange(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3])) ? 1
@@ -83,7 +97,8 @@ void F_DisplaySetAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 void F_DisplayReset(CInstance*, CInstance*, int, RValue&, RValue*)
 {
-    // Nothing was changed, so there is nothing to restore.
+    // The mode was never changed, so only the device is reset.
+    DeviceReset();
 }
 
 void F_DisplayMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*)
@@ -292,8 +307,7 @@ void F_ScreenRefresh(CInstance*, CInstance*, int, RValue&, RValue*)
 
 void F_ScreenWaitVsync(CInstance*, CInstance*, int, RValue&, RValue*)
 {
-    // No portable way exists to wait for the vertical blank by itself; with
-    // set_synchronization the presentation itself waits for it.
+    WaitVerticalBlank();
 }
 
 void F_ScreenSave(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -321,7 +335,7 @@ const RFunctionEntry kDisplayFunctions[] = {
     {"display_set_colordepth", F_DisplaySetColordepth, 1},
     {"display_set_frequency", F_DisplaySetFrequency, 1},
     {"display_set_all", F_DisplaySetAll, 4},
-    {"display_test_all", F_DisplaySetAll, 4},
+    {"display_test_all", F_DisplayTestAll, 4},
     {"display_reset", F_DisplayReset, 0},
     {"display_mouse_get_x", F_DisplayMouseGetX, 0},
     {"display_mouse_get_y", F_DisplayMouseGetY, 0},

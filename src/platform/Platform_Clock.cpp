@@ -1,5 +1,6 @@
 #include "platform/Platform_Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -48,4 +49,19 @@ bool VirtualClock()
 void AdvanceClock(int64_t micros)
 {
     if (g_virtual && micros > 0) g_virtualNow += micros;
+}
+
+int64_t NextTickMicros(int64_t now, int32_t hz)
+{
+    const int64_t rate = std::clamp<int64_t>(hz, 1, 1000);
+    if (now < 0) return 0;
+    // The smallest k with floor(k × 1000000 / rate) > now.
+    const int64_t k = ((now + 1) * rate + 999999) / 1000000;
+    return k * 1000000 / rate;
+}
+
+void SleepUntilNextTick(int32_t hz)
+{
+    const int64_t now = ClockMicros();
+    SleepMicros(NextTickMicros(now, hz) - now);
 }

@@ -23,3 +23,12 @@ void AdvanceClock(int64_t micros);
 // Microseconds of the real clock even in virtual mode: for seeding from the
 // clock where a run need not repeat (names of temporary folders).
 int64_t RealClockMicros();
+
+// The first tick after `now` of a clock that ticks `hz` times a second from
+// time 0 (tick k at k × 1000000 / hz microseconds, rounded down). `hz` is
+// taken within 1..1000.
+int64_t NextTickMicros(int64_t now, int32_t hz);
+
+// Sleeps until that next tick, so never longer than one period. In virtual
+// mode the counter moves to the tick at once, as with SleepMicros.
+void SleepUntilNextTick(int32_t hz);

@@ -17,12 +17,19 @@ class TPictureWindow {
 
     // A hidden window of w × h centred on the screen, with the busy cursor.
     // Starts the video system (never head-less). False with `error` set.
-    bool Create(int32_t w, int32_t h, std::string* error);
+    // With `shaped`, the window can be made see-through by a colour key
+    // (SetColourKey); where the video driver has no shaped windows it is a
+    // plain window and Shaped() says so.
+    bool Create(int32_t w, int32_t h, std::string* error, bool shaped = false);
     void Destroy();
     bool Exists() const { return m_window != nullptr; }
     void Show();
     // 0 (invisible) .. 1 (opaque); ignored where the system cannot blend windows.
     void SetOpacity(double opacity);
+    // Every pixel of this colour (0xAARRGGBB, alpha ignored) in what Paint
+    // shows becomes see-through, from the next Paint on. Only for a shaped window.
+    void SetColourKey(uint32_t pixel);
+    bool Shaped() const { return m_shaped; }
     // Shows w × h pixels (rows top first, 0xAARRGGBB) at the top-left corner
     // and lets the system repaint once.
     void Paint(const uint32_t* pixels, int32_t w, int32_t h);
@@ -30,4 +37,8 @@ class TPictureWindow {
   private:
     SDL_Window* m_window = nullptr;
     void* m_cursor = nullptr;
+    void* m_previous_cursor = nullptr;
+    bool m_shaped = false;
+    bool m_keyed = false;
+    uint32_t m_key = 0;
 };

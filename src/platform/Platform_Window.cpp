@@ -5,9 +5,57 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/Platform_Window_X11.h"
+
 namespace {
+
 bool g_video_started = false;
+
+// System cursors are made on first use and kept until the video system stops.
+constexpr int kCursorShapes = int(ECursorShape::Hand) + 1;
+SDL_Cursor* g_cursors[kCursorShapes] = {};
+
+SDL_Cursor* SystemCursor(ECursorShape shape)
+{
+    static const SDL_SystemCursor kSystem[kCursorShapes] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM,
+        SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAITARROW,
+        SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZEWE,
+        SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEALL,   SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_HAND,
+    };
+    SDL_Cursor*& cursor = g_cursors[int(shape)];
+    if (!cursor) cursor = SDL_CreateSystemCursor(kSystem[int(shape)]);
+    return cursor;
 }
+
+void FreeSystemCursors()
+{
+    for (SDL_Cursor*& cursor : g_cursors) {
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+}
+
+// The title-bar buttons and the user's powers over the window, as the Motif
+// hints express them. Close and move stay allowed in every case: the player
+// must be able to end the game and place its window.
+void ApplyWindowManagerHints(SDL_Window* window, const RWindowStyle& style)
+{
+    uint32_t functions = MWM_FUNC_MOVE | MWM_FUNC_CLOSE;
+    uint32_t decorations = 0;
+    if (style.sizeable) functions |= MWM_FUNC_RESIZE;
+    if (style.show_icons) functions |= MWM_FUNC_MINIMIZE | (style.sizeable ? MWM_FUNC_MAXIMIZE : 0u);
+    if (style.border && !style.fullscreen) {
+        decorations = MWM_DECOR_BORDER | MWM_DECOR_TITLE | (style.sizeable ? MWM_DECOR_RESIZEH : 0u);
+        if (style.show_icons)
+            decorations |= MWM_DECOR_MENU | MWM_DECOR_MINIMIZE | (style.sizeable ? MWM_DECOR_MAXIMIZE : 0u);
+    }
+    // Other drivers have no such hints: there the window manager alone decides.
+    SetMotifHints(window, functions, decorations);
+}
+
+}  // namespace
 
 bool TPlatformWindow::StartVideo(bool headless, std::string* error)
 {
@@ -24,6 +72,7 @@ bool TPlatformWindow::StartVideo(bool headless, std::string* error)
 void TPlatformWindow::StopVideo()
 {
     if (!g_video_started) return;
+    FreeSystemCursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_video_started = false;
 }
@@ -137,17 +186,37 @@ void TPlatformWindow::SetStyle(const RWindowStyle& style)
     if (!m_window) return;
     SDL_SetWindowFullscreen(m_window, style.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_SetWindowBordered(m_window, style.border && !style.fullscreen ? SDL_TRUE : SDL_FALSE);
+    // After the border: SDL writes the same hints when the border changes.
+    ApplyWindowManagerHints(m_window, style);
     SDL_SetWindowResizable(m_window, style.sizeable ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(m_window, style.stay_on_top ? SDL_TRUE : SDL_FALSE);
     if (style.visible)
         SDL_ShowWindow(m_window);
     else
         SDL_HideWindow(m_window);
+    ApplyCursor();
 }
 
-void TPlatformWindow::SetCursorVisible(bool visible)
+void TPlatformWindow::SetCursorShape(ECursorShape shape)
 {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    m_cursor = shape;
+    ApplyCursor();
+}
+
+void TPlatformWindow::ApplyCursor() const
+{
+    if (!m_window || !m_style.visible) return;
+    if (m_cursor == ECursorShape::Hidden) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    if (SDL_Cursor* cursor = SystemCursor(m_cursor)) SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool TPlatformWindow::WindowManagerHints(uint32_t& functions, uint32_t& decorations) const
+{
+    return ReadMotifHints(m_window, functions, decorations);
 }
 
 int TPlatformWindow::PumpEvents(const std::function<void(const RWindowEvent&)>& handler)

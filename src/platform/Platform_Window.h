@@ -37,6 +37,26 @@ struct RWindowStyle {
     bool sizeable = false;
     bool fullscreen = false;  // borderless, covering the desktop
     bool stay_on_top = false;
+    // Minimise (and, when sizeable, maximise) buttons in the title bar. Only
+    // X11 lets a program ask for this; elsewhere the window manager decides.
+    bool show_icons = true;
+};
+
+// The mouse cursor shapes the system offers; the game's cursor kinds map onto these.
+enum class ECursorShape {
+    Hidden,
+    Arrow,
+    IBeam,
+    Wait,
+    Crosshair,
+    WaitArrow,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    SizeAll,
+    No,
+    Hand,
 };
 
 // The game window: one SDL window with an OpenGL surface. Under a head-less
@@ -79,7 +99,18 @@ class TPlatformWindow {
     void SetMinimumClientSize(int32_t w, int32_t h);
     void SetStyle(const RWindowStyle& style);
     const RWindowStyle& Style() const { return m_style; }
-    void SetCursorVisible(bool visible);
+    // The cursor over the window. The system has one cursor for the whole
+    // program, so the shape is shown only while this window is visible (the
+    // loading window keeps its busy cursor until then); it is kept when the
+    // window is made again. Where the video driver has no system cursors the
+    // shape is only remembered.
+    void SetCursorShape(ECursorShape shape);
+    ECursorShape CursorShape() const { return m_cursor; }
+
+    // The window manager hints of an X11 window as set by SetStyle: the
+    // allowed functions and the decorations (the Motif bit sets). False when
+    // the window is not an X11 window or has no such hints.
+    bool WindowManagerHints(uint32_t& functions, uint32_t& decorations) const;
 
     // Hands every pending event to `handler` and returns how many there were.
     int PumpEvents(const std::function<void(const RWindowEvent&)>& handler);
@@ -89,4 +120,7 @@ class TPlatformWindow {
   private:
     SDL_Window* m_window = nullptr;
     RWindowStyle m_style;
+    ECursorShape m_cursor = ECursorShape::Arrow;
+
+    void ApplyCursor() const;
 };
