@@ -195,6 +195,8 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     }
     m_context = context;
     m_window = &window;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
     if (epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 is not available: " + Renderer();
         Release();
@@ -227,19 +229,24 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glGenSamplers(1, &m_sampler);
     glBindSampler(0, m_sampler);
 
-    // The back buffer is as large as the screen (or the area, when that is larger),
-    // without an alpha channel, like a display-format buffer.
+    // The back buffer is as large as the screen (or the area, when that is larger).
+    // It behaves as if it had no alpha channel, like a display-format buffer: its
+    // alpha is kept at 1 (see ApplyColourMask), so blending reads an opaque
+    // destination. It is stored as 8-bit BGRA, the layout of a true-colour window,
+    // so that presenting is a plain copy rather than a textured draw of every pixel.
     m_back_w = std::min(std::max({TPlatformWindow::ScreenWidth(), area_w, 1}), m_max_texture);
     m_back_h = std::min(std::max({TPlatformWindow::ScreenHeight(), area_h, 1}), m_max_texture);
     glGenFramebuffers(1, &m_back_fbo);
-    glGenRenderbuffers(1, &m_back_colour);
+    glGenTextures(1, &m_back_colour);
+    glBindTexture(GL_TEXTURE_2D, m_back_colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_back_w, m_back_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &m_back_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_back_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, m_back_w, m_back_h);
     glBindRenderbuffer(GL_RENDERBUFFER, m_back_depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_back_w, m_back_h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_back_fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_back_colour);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_back_colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_back_depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (error) *error = "cannot create the back buffer";
@@ -258,6 +265,7 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyColourMask();
     ApplyAllStates();
     return true;
 }
@@ -274,7 +282,7 @@ void TPlatformDevice::Release()
             glDeleteTextures(1, &id);
         }
         if (m_back_fbo) glDeleteFramebuffers(1, &m_back_fbo);
-        if (m_back_colour) glDeleteRenderbuffers(1, &m_back_colour);
+        if (m_back_colour) glDeleteTextures(1, &m_back_colour);
         if (m_back_depth) glDeleteRenderbuffers(1, &m_back_depth);
         if (m_sampler) glDeleteSamplers(1, &m_sampler);
         if (m_vbo) glDeleteBuffers(1, &m_vbo);
@@ -444,16 +452,40 @@ void TPlatformDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void TPlatformDevice::Clear(uint32_t argb, bool colour, bool depth)
 {
-    if (!m_context) return;
+    int32_t tw, th;
+    uint32_t framebuffer;
+    if (!m_context || !TargetSize(m_target, tw, th, framebuffer)) return;
     Flush();
     float c[4];
     ColourComponents(argb, c);
+    if (m_target == 0) {
+        // The back buffer stays opaque; its part outside the drawing area is never
+        // shown or read, so clearing the whole area clears the whole buffer.
+        c[3] = 1;
+        tw = m_area_w;
+        th = m_area_h;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     glClearColor(c[0], c[1], c[2], c[3]);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    // A software rasteriser clears whole buffers tile by tile but clears a
+    // scissored part by drawing it, which costs as much as a picture of its size.
+    const bool whole = m_viewport[0] <= 0 && m_viewport[1] <= 0 && m_viewport[0] + m_viewport[2] >= tw &&
+                       m_viewport[1] + m_viewport[3] >= th;
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    }
     glDepthMask(GL_TRUE);
     glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
-    glDisable(GL_SCISSOR_TEST);
+    if (!whole) glDisable(GL_SCISSOR_TEST);
+    ApplyColourMask();
+}
+
+void TPlatformDevice::ApplyColourMask()
+{
+    // Nothing drawn changes the back buffer's alpha; render-target textures keep theirs.
+    const GLboolean alpha = m_target == 0 ? GL_FALSE : GL_TRUE;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, alpha);
 }
 
 int32_t TPlatformDevice::TextureSide(int32_t size)
@@ -556,6 +588,7 @@ bool TPlatformDevice::SetRenderTarget(uint32_t texture)
     Flush();
     m_target = texture;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    ApplyColourMask();
     if (texture == 0)
         SetViewport(0, 0, m_area_w, m_area_h);
     else
@@ -691,6 +724,13 @@ void TPlatformDevice::Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32
 {
     if (!m_context) return;
     Flush();
+    if (m_offscreen) {
+        // Nothing can show the window: the frame stays in the back buffer, where
+        // captures read it. The flush hands the frame to the rasteriser as a
+        // present would.
+        glFlush();
+        return;
+    }
     int32_t cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(m_window->Handle(), &cw, &ch);
     float c[4];

@@ -158,12 +158,14 @@ class TPlatformDevice {
     void ApplyAllStates();
     void ApplyBlend();
     void ApplySampler();
+    void ApplyColourMask();
     void SetMode(uint32_t gl_mode);
     bool LinkProgram(bool plain, RProgram& program, std::string* error);
     bool TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const;
 
     TPlatformWindow* m_window = nullptr;
     void* m_context = nullptr;
+    bool m_offscreen = false;  // a head-less video driver: presenting shows nothing
     int32_t m_area_w = 0, m_area_h = 0;
     int32_t m_back_w = 0, m_back_h = 0;
     uint32_t m_back_fbo = 0, m_back_colour = 0, m_back_depth = 0;

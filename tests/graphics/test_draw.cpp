@@ -6,7 +6,7 @@ using namespace draw_test;
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
+constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 class DrawShapes : public DrawTest {
   protected:
@@ -173,6 +173,21 @@ TEST_F(DrawShapes, BlendModes)
     EXPECT_EQ(Pixel(1, 1), 0xFF123456);
 }
 
+TEST_F(DrawShapes, TheScreenStaysOpaqueForDestinationAlpha)
+{
+    // A translucent rectangle must not leave a translucent screen behind: with
+    // (destination alpha, zero) white comes out white only where the screen is opaque.
+    DrawClear(0xFF000000);
+    Call("draw_set_color", {0xFF0000});
+    Call("draw_set_alpha", {0.5});
+    Call("draw_rectangle", {0, 0, 8, 8, 0});
+    Call("draw_set_blend_mode_ext", {7, 1});
+    Call("draw_set_alpha", {1});
+    Call("draw_set_color", {0xFFFFFF});
+    Call("draw_rectangle", {0, 0, 8, 8, 0});
+    EXPECT_EQ(Pixel(2, 2), kWhite);
+}
+
 TEST_F(DrawShapes, ColourFormsUseTheCurrentAlphaAndPerCornerColours)
 {
     Call("draw_set_alpha", {0.5});
@@ -195,6 +210,15 @@ TEST_F(DrawShapes, ClearingKeepsTheViewport)
     Call("draw_clear", {0x0000FF});
     EXPECT_EQ(Pixel(0, 0), kRed);
     EXPECT_EQ(Pixel(kAreaW - 1, kAreaH - 1), kRed);
+    // A port smaller than the area clears only itself.
+    dev().SetViewport(10, 12, 8, 6);
+    Call("draw_clear", {0xFF0000});
+    EXPECT_EQ(Pixel(10, 12), kBlue);
+    EXPECT_EQ(Pixel(17, 17), kBlue);
+    EXPECT_EQ(Pixel(9, 12), kRed);
+    EXPECT_EQ(Pixel(18, 17), kRed);
+    EXPECT_EQ(Pixel(10, 18), kRed);
+    dev().SetViewport(0, 0, kAreaW, kAreaH);
 }
 
 TEST_F(DrawShapes, PrimitiveBuilderDrawsWholePrimitivesOnly)
