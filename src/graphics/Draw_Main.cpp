@@ -136,7 +136,7 @@ void DrawQuad(int32_t texture, const RVertex quad[4])
         s_quads_clamped = true;
     }
     device->BindTexture(handle);
-    device->DrawPrimitive(EPrimitive::TriangleFan, 2, quad);
+    device->DrawQuad(quad);
 }
 
 void DrawTextureAddressChanged()

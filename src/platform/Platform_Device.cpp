@@ -4,11 +4,15 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/Platform_Window.h"
 
 namespace {
+
+// The batch mode of point sprites; every other batch is an OpenGL primitive mode.
+constexpr uint32_t kSpriteBatch = 0xFFFF;
 
 // Positions arrive in the row-vector convention; GLSL reads the row-major
 // arrays as the transposed matrices, so `M * v` computes v × M. The y flip
@@ -34,6 +38,42 @@ void main() {
     v_colour = a_colour.bgra;
     v_uv = a_uv;
     v_depth = eye.z;
+    gl_PointSize = 1.0;
+}
+)";
+
+// Point sprites: the point's side in pixels comes from its side in world units;
+// the texture rectangle and colour are the same over the whole square.
+const char* const kSpriteVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+layout(location = 2) in vec4 a_rect;
+layout(location = 3) in float a_side;
+uniform mat4 u_world_view;
+uniform mat4 u_projection;
+uniform vec2 u_pixel;
+uniform float u_point_scale;
+flat out vec4 v_colour;
+flat out vec4 v_rect;
+void main() {
+    vec4 p = u_projection * (u_world_view * vec4(a_position, 1.0));
+    p.y = -p.y;
+    p.xy += u_pixel * p.w;
+    p.z = p.z * 2.0 - p.w;
+    gl_Position = p;
+    gl_PointSize = a_side * u_point_scale;
+    v_colour = a_colour.bgra;
+    v_rect = a_rect;
+}
+)";
+
+const char* const kSpriteFragmentShader = R"(#version 330 core
+flat in vec4 v_colour;
+flat in vec4 v_rect;
+uniform sampler2D u_texture;
+out vec4 o_colour;
+void main() {
+    o_colour = texture(u_texture, v_rect.xy + gl_PointCoord * v_rect.zw) * v_colour;
 }
 )";
 
@@ -141,11 +181,14 @@ TPlatformDevice::~TPlatformDevice()
     Release();
 }
 
-bool TPlatformDevice::LinkProgram(bool plain, RProgram& program, std::string* error)
+bool TPlatformDevice::LinkProgram(EProgram kind, RProgram& program, std::string* error)
 {
-    const std::string fragment =
-        std::string("#version 330 core\n") + (plain ? "#define PLAIN\n" : "") + kFragmentShader;
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    const std::string fragment = kind == kSpriteProgram
+                                     ? std::string(kSpriteFragmentShader)
+                                     : std::string("#version 330 core\n") +
+                                           (kind == kPlainProgram ? "#define PLAIN\n" : "") + kFragmentShader;
+    GLuint vs =
+        CompileShader(GL_VERTEX_SHADER, kind == kSpriteProgram ? kSpriteVertexShader : kVertexShader, error);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
@@ -176,6 +219,7 @@ bool TPlatformDevice::LinkProgram(bool plain, RProgram& program, std::string* er
     program.fog = where("u_fog");
     program.fog_colour = where("u_fog_colour");
     program.fog_range = where("u_fog_range");
+    program.point_scale = where("u_point_scale");
     glUniform1i(where("u_texture"), 0);
     return true;
 }
@@ -204,14 +248,37 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_max_texture);
 
-    for (int32_t i = 0; i < 2; ++i) {
-        if (!LinkProgram(i == 1, m_programs[i], error)) {
+    for (int32_t i = 0; i < kProgramCount; ++i) {
+        if (!LinkProgram(EProgram(i), m_programs[i], error)) {
             Release();
             return false;
         }
     }
-    m_current_program = 0;
-    glUseProgram(m_programs[0].id);
+    m_current_program = kFullProgram;
+    glUseProgram(m_programs[kFullProgram].id);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    // Point rows run top first in every target, as the picture's rows do.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    GLfloat point_range[2] = {1, 1};
+    glGetFloatv(GL_POINT_SIZE_RANGE, point_range);
+    m_max_point_size = point_range[1];
+
+    glGenVertexArrays(1, &m_sprite_vao);
+    glBindVertexArray(m_sprite_vao);
+    glGenBuffers(1, &m_sprite_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
+                          reinterpret_cast<void*>(offsetof(RSpritePoint, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RSpritePoint),
+                          reinterpret_cast<void*>(offsetof(RSpritePoint, colour)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
+                          reinterpret_cast<void*>(offsetof(RSpritePoint, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
+                          reinterpret_cast<void*>(offsetof(RSpritePoint, side)));
 
     glGenVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
@@ -287,16 +354,19 @@ void TPlatformDevice::Release()
         if (m_sampler) glDeleteSamplers(1, &m_sampler);
         if (m_vbo) glDeleteBuffers(1, &m_vbo);
         if (m_vao) glDeleteVertexArrays(1, &m_vao);
+        if (m_sprite_vbo) glDeleteBuffers(1, &m_sprite_vbo);
+        if (m_sprite_vao) glDeleteVertexArrays(1, &m_sprite_vao);
         for (RProgram& program : m_programs)
             if (program.id) glDeleteProgram(program.id);
     }
     m_textures.clear();
-    m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = 0;
+    m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_sprite_vbo = m_sprite_vao = 0;
     for (RProgram& program : m_programs) program = RProgram{};
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
     m_window = nullptr;
     m_batch.clear();
+    m_sprites.clear();
     m_batch_mode = 0;
     m_target = m_bound_texture = 0;
 }
@@ -437,6 +507,7 @@ void TPlatformDevice::SetTransform(ETransform which, const RMatrix& matrix)
     Flush();
     m_transforms[int(which)] = matrix;
     m_uniforms_dirty = true;
+    m_mapping_dirty = true;
 }
 
 void TPlatformDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -448,6 +519,7 @@ void TPlatformDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
     m_viewport[3] = std::max(h, 1);
     if (m_context) glViewport(x, y, m_viewport[2], m_viewport[3]);
     m_uniforms_dirty = true;
+    m_mapping_dirty = true;
 }
 
 void TPlatformDevice::Clear(uint32_t argb, bool colour, bool depth)
@@ -683,14 +755,89 @@ void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVerte
     }
 }
 
-void TPlatformDevice::Flush()
+bool TPlatformDevice::PlainState() const
 {
-    if (m_batch.empty() || !m_context) {
-        m_batch.clear();
+    return m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog;
+}
+
+void TPlatformDevice::UpdateScreenMapping()
+{
+    m_mapping_dirty = false;
+    m_point_scale = 0;
+    RMatrix world_view = MatrixMultiply(m_transforms[int(ETransform::World)], m_transforms[int(ETransform::View)]);
+    m_world_to_clip = MatrixMultiply(world_view, m_transforms[int(ETransform::Projection)]);
+    const auto& m = m_world_to_clip.m;
+    // Row vectors: column 3 gives w, which must stay 1 for a flat mapping.
+    if (m[0][3] != 0 || m[1][3] != 0 || m[2][3] != 0 || m[3][3] != 1 || m[0][1] != 0 || m[1][0] != 0) return;
+    const float sx = m[0][0] * float(m_viewport[2]) / 2, sy = -m[1][1] * float(m_viewport[3]) / 2;
+    if (!(sx > 0) || std::fabs(sx - sy) > sx * 1e-6f) return;
+    m_point_scale = sx;
+}
+
+bool TPlatformDevice::AsSpritePoint(const RVertex q[4], RSpritePoint& point)
+{
+    if (!PlainState() || m_states.culling) return false;
+    // An upright square, left to right and top to bottom, of one colour and depth.
+    const float side = q[1].x - q[0].x;
+    if (!(side > 0) || q[3].y - q[0].y != side || q[1].y != q[0].y || q[2].x != q[1].x || q[2].y != q[3].y ||
+        q[3].x != q[0].x)
+        return false;
+    if (q[1].colour != q[0].colour || q[2].colour != q[0].colour || q[3].colour != q[0].colour) return false;
+    if (q[1].z != q[0].z || q[2].z != q[0].z || q[3].z != q[0].z) return false;
+    if (q[1].u != q[2].u || q[3].u != q[0].u || q[1].v != q[0].v || q[2].v != q[3].v) return false;
+    // The whole texture, one texel a pixel: there a point's texture coordinates
+    // round exactly as the triangles' do, even where a pixel centre falls on a
+    // texel edge. Scaled or part pictures stay triangles.
+    if (q[0].u != 0 || q[0].v != 0 || q[1].u != 1 || q[3].v != 1) return false;
+    if (m_mapping_dirty) UpdateScreenMapping();
+    const float pixels = side * m_point_scale;
+    const auto texture = m_textures.find(m_bound_texture);
+    if (texture == m_textures.end() || pixels != float(texture->second.w) || pixels != float(texture->second.h) ||
+        pixels > m_max_point_size)
+        return false;
+    // A point is dropped whole when its centre leaves the view volume, so only
+    // squares wholly inside the viewport go out as points.
+    const auto& m = m_world_to_clip.m;
+    // Pixel edges in the viewport, with the half-pixel shift of the vertex shader.
+    const float left = (q[0].x * m[0][0] + q[0].z * m[2][0] + m[3][0] + 1) * float(m_viewport[2]) / 2 + 0.5f;
+    const float top = (1 - (q[0].y * m[1][1] + q[0].z * m[2][1] + m[3][1])) * float(m_viewport[3]) / 2 + 0.5f;
+    const float depth = q[0].z * m[2][2] + m[3][2];
+    if (!(left >= 0) || !(top >= 0) || left + pixels > float(m_viewport[2]) ||
+        top + pixels > float(m_viewport[3]) || !(depth >= 0) || depth > 1)
+        return false;
+    point = {(q[0].x + q[1].x) / 2,
+             (q[0].y + q[3].y) / 2,
+             q[0].z,
+             q[0].colour,
+             q[0].u,
+             q[0].v,
+             q[1].u - q[0].u,
+             q[3].v - q[0].v,
+             side};
+    return true;
+}
+
+void TPlatformDevice::DrawQuad(const RVertex quad[4])
+{
+    if (!m_context) return;
+    RSpritePoint point;
+    if (AsSpritePoint(quad, point)) {
+        SetMode(kSpriteBatch);
+        m_sprites.push_back(point);
         return;
     }
-    int32_t wanted =
-        m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog;
+    DrawPrimitive(EPrimitive::TriangleFan, 2, quad);
+}
+
+void TPlatformDevice::Flush()
+{
+    if (!m_context || (m_batch.empty() && m_sprites.empty())) {
+        m_batch.clear();
+        m_sprites.clear();
+        return;
+    }
+    const bool sprites = m_batch_mode == kSpriteBatch;
+    int32_t wanted = sprites ? kSpriteProgram : PlainState() ? kPlainProgram : kFullProgram;
     if (wanted != m_current_program) {
         m_current_program = wanted;
         glUseProgram(m_programs[wanted].id);
@@ -712,7 +859,20 @@ void TPlatformDevice::Flush()
         ColourComponents(m_states.fog_colour, fog);
         glUniform3f(u.fog_colour, fog[0], fog[1], fog[2]);
         glUniform2f(u.fog_range, m_states.fog_start, m_states.fog_end);
+        if (m_mapping_dirty) UpdateScreenMapping();
+        glUniform1f(u.point_scale, m_point_scale);
         m_uniforms_dirty = false;
+    }
+    if (sprites) {
+        glBindVertexArray(m_sprite_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(RSpritePoint)), m_sprites.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_POINTS, 0, GLsizei(m_sprites.size()));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_sprites.clear();
+        return;
     }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
                  GL_STREAM_DRAW);

@@ -19,6 +19,16 @@ struct RVertex {
 };
 static_assert(sizeof(RVertex) == 24);
 
+// One textured square drawn as a point sprite: its centre, colour, the texture
+// rectangle (top-left u, v and the extent du, dv) and its side in world units.
+struct RSpritePoint {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float u = 0, v = 0, du = 0, dv = 0;
+    float side = 0;
+};
+static_assert(sizeof(RSpritePoint) == 36);
+
 // Primitive kinds, numbered as the script's pr_* constants.
 enum class EPrimitive : int32_t {
     PointList = 1,
@@ -135,6 +145,12 @@ class TPlatformDevice {
 
     // Draws `count` primitives of `kind` from `vertices` with the current state.
     void DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* vertices);
+    // Draws a textured quad given as a fan: top-left, top-right, bottom-right,
+    // bottom-left. A whole square texture drawn upright, one texel a pixel, in
+    // one colour and wholly inside the viewport goes out as one point sprite,
+    // which a software rasteriser sets up and shades once instead of as two
+    // triangles; it covers the same pixels with the same texels.
+    void DrawQuad(const RVertex quad[4]);
 
     // Fills the window with `margin` (0x00RRGGBB), stretches the drawing area
     // into (x, y, w, h) of the client area and shows the frame. The back buffer
@@ -144,10 +160,13 @@ class TPlatformDevice {
     bool Capture(int32_t x, int32_t y, int32_t w, int32_t h, RPixelImage& out);
 
   private:
+    // The shader programs: every render state in uniforms; a texture times the
+    // diffuse colour only; the same for point sprites.
+    enum EProgram { kFullProgram, kPlainProgram, kSpriteProgram, kProgramCount };
     struct RProgram {
         uint32_t id = 0;
         int32_t world_view = -1, projection = -1, pixel = -1, textured = -1, modulate = -1, alpha_test = -1,
-                alpha_ref = -1, fog = -1, fog_colour = -1, fog_range = -1;
+                alpha_ref = -1, fog = -1, fog_colour = -1, fog_range = -1, point_scale = -1;
     };
     struct RTexture {
         int32_t w = 0, h = 0;
@@ -160,7 +179,10 @@ class TPlatformDevice {
     void ApplySampler();
     void ApplyColourMask();
     void SetMode(uint32_t gl_mode);
-    bool LinkProgram(bool plain, RProgram& program, std::string* error);
+    bool LinkProgram(EProgram kind, RProgram& program, std::string* error);
+    bool PlainState() const;
+    bool AsSpritePoint(const RVertex quad[4], RSpritePoint& point);
+    void UpdateScreenMapping();
     bool TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const;
 
     TPlatformWindow* m_window = nullptr;
@@ -169,10 +191,16 @@ class TPlatformDevice {
     int32_t m_area_w = 0, m_area_h = 0;
     int32_t m_back_w = 0, m_back_h = 0;
     uint32_t m_back_fbo = 0, m_back_colour = 0, m_back_depth = 0;
-    // 0: every render state in uniforms; 1: a texture times the diffuse colour only.
-    RProgram m_programs[2];
-    int32_t m_current_program = 0;
+    RProgram m_programs[kProgramCount];
+    int32_t m_current_program = kFullProgram;
     uint32_t m_vao = 0, m_vbo = 0, m_sampler = 0;
+    uint32_t m_sprite_vao = 0, m_sprite_vbo = 0;
+    float m_max_point_size = 1;
+    // World to pixel mapping of the current transforms and viewport, when it is
+    // an upright scaling alike in x and y (pixels per unit; 0 otherwise).
+    bool m_mapping_dirty = true;
+    float m_point_scale = 0;
+    RMatrix m_world_to_clip = MatrixIdentity();
     int32_t m_max_texture = 0;
     RRenderStates m_states;
     RMatrix m_transforms[3] = {MatrixIdentity(), MatrixIdentity(), MatrixIdentity()};
@@ -182,5 +210,6 @@ class TPlatformDevice {
     std::unordered_map<uint32_t, RTexture> m_textures;
     uint32_t m_batch_mode = 0;
     std::vector<RVertex> m_batch;
+    std::vector<RSpritePoint> m_sprites;
     bool m_uniforms_dirty = true;
 };
