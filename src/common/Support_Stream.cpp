@@ -15,7 +15,14 @@ bool CStream::LoadFromFile(const std::string& path)
     if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large blocks: a game file can be tens of megabytes, and growing
+    // the buffer a byte at a time made loading it a noticeable wait.
+    std::vector<uint8_t> bytes;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(size_t(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
     if (in.bad()) return false;
     m_data = std::move(bytes);
     m_pos = 0;
