@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Game_Settings.h"
+#include "graphics/Display_Window.h"
 #include "platform/Platform_Clock.h"
 #include "resources/Font_List.h"
 #include "resources/Resource_Main.h"
@@ -156,6 +158,7 @@ bool GameStart()
     Randomize();
     RunLibraryInitCode(g_LoopState.library_init_code);
     if (g_LoopHooks.init_extensions && !g_LoopHooks.init_extensions()) return false;
+    SetWindowCursor(g_Settings.show_cursor ? 0 : -1);
     StartRooms();
     return true;
 }
