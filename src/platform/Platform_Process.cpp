@@ -1,5 +1,6 @@
 #include "platform/Platform_Process.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -167,4 +168,12 @@ void RaiseProcessPriority(int level)
     int nice = level == 1 ? -5 : -10;
     // Refusal (EACCES/EPERM for users without the right) is expected and ignored.
     (void)::setpriority(PRIO_PROCESS, 0, nice);
+}
+
+void KeepFreedMemoryForReuse()
+{
+    // Blocks below the mapping threshold come from the heap, and the heap's top is
+    // given back only beyond the trim threshold.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }

@@ -32,3 +32,10 @@ std::string OwnExecutablePath();
 // Raises the scheduling priority of this process: 1 somewhat, 2 more. Where
 // the system refuses (an unprivileged user may not raise it) nothing changes.
 void RaiseProcessPriority(int level);
+
+// Keeps freed memory of up to tens of megabytes in the process for reuse. Each
+// frame the drawing driver allocates and frees buffers of a few megabytes; left
+// to the allocator's defaults, those are mapped from the system and returned
+// every time, and the page faults of touching them anew cost as much as the
+// drawing itself. Called once at start-up.
+void KeepFreedMemoryForReuse();
