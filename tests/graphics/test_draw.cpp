@@ -173,6 +173,25 @@ TEST_F(DrawShapes, BlendModes)
     EXPECT_EQ(Pixel(1, 1), 0xFF123456);
 }
 
+TEST_F(DrawShapes, DepthTestingHidesWhatLiesBehind)
+{
+    // The screen gets its depth buffer only when depth testing is first turned on.
+    auto square = [](float z, uint32_t colour) {
+        const RVertex v[4] = {{0, 0, z, colour, 0, 0}, {8, 0, z, colour, 0, 0}, {8, 8, z, colour, 0, 0},
+                              {0, 8, z, colour, 0, 0}};
+        dev().BindTexture(0);
+        dev().DrawPrimitive(EPrimitive::TriangleFan, 2, v);
+    };
+    dev().SetDepthTest(true);
+    dev().Clear(0xFF000000, true, true);
+    square(-8000, 0xFFFF0000);
+    square(8000, 0xFF0000FF);
+    EXPECT_EQ(Pixel(4, 4), kRed);
+    dev().SetDepthTest(false);
+    square(8000, 0xFF0000FF);
+    EXPECT_EQ(Pixel(4, 4), kBlue);
+}
+
 TEST_F(DrawShapes, TheScreenStaysOpaqueForDestinationAlpha)
 {
     // A translucent rectangle must not leave a translucent screen behind: with
