@@ -1,6 +1,8 @@
 #include "runner/Runner_Main.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -163,6 +165,43 @@ void ReportScreenshotsNotTaken()
                          shots[i].second.c_str(), static_cast<long long>(shots[i].first));
 }
 
+// --time-frames W: the clocks when frame W was shown, and the last frame shown.
+struct RFrameTiming {
+    int64_t first = -1, last = -1;
+    std::chrono::steady_clock::time_point wall;
+    std::clock_t processor = 0;
+} g_frameTiming;
+
+void AfterFrame(int64_t frame)
+{
+    if (!g_RunOptions.screenshots.empty()) TakeScreenshots(frame);
+    if (g_RunOptions.time_frames_after < 0) return;
+    g_frameTiming.last = frame;
+    if (frame == g_RunOptions.time_frames_after) {
+        g_frameTiming.first = frame;
+        g_frameTiming.wall = std::chrono::steady_clock::now();
+        g_frameTiming.processor = std::clock();
+    }
+}
+
+void ReportFrameTiming()
+{
+    if (g_RunOptions.time_frames_after < 0) return;
+    const RFrameTiming& t = g_frameTiming;
+    const int64_t frames = t.last - t.first;
+    if (t.first < 0 || frames < 1) {
+        std::fprintf(stderr, "orvana: no timing: the game showed %lld frames, not more than %lld\n",
+                     static_cast<long long>(std::max<int64_t>(t.last, 0)),
+                     static_cast<long long>(g_RunOptions.time_frames_after));
+        return;
+    }
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t.wall).count();
+    const double processor = 1000.0 * double(std::clock() - t.processor) / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "orvana: frames %lld-%lld: %.2f ms a frame, %.2f ms of processor time\n",
+                 static_cast<long long>(t.first + 1), static_cast<long long>(t.last), wall / double(frames),
+                 processor / double(frames));
+}
+
 // The window and the device, the textures of every sprite and background,
 // and the room drawing in the loop. A texture that cannot be made now is
 // tried again when it is first drawn.
@@ -172,7 +211,8 @@ bool PrepareGraphics()
     EnsureAllResourceTextures();
     InstallRoomDrawing();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
-    SetPresentHook(g_RunOptions.screenshots.empty() ? nullptr : TakeScreenshots);
+    const bool watch = !g_RunOptions.screenshots.empty() || g_RunOptions.time_frames_after >= 0;
+    SetPresentHook(watch ? AfterFrame : nullptr);
     return true;
 }
 
@@ -252,6 +292,7 @@ void RunTheGame()
     InstallInstanceWorld();
     RunGame();
     ReportScreenshotsNotTaken();
+    ReportFrameTiming();
 }
 
 void ShowAll(const std::vector<std::string>& messages)

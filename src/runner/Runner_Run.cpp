@@ -36,6 +36,9 @@ const char kRunHelp[] =
     "  --screenshot STEP:FILE.png\n"
     "                      save the frame shown after step STEP (1 is the first step) as a\n"
     "                      picture; may be given several times\n"
+    "  --time-frames W     when the game ends, print on standard error the wall-clock and\n"
+    "                      processor milliseconds (every thread) per frame of the frames\n"
+    "                      shown after the first W\n"
     "  --help              show this text\n";
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
@@ -103,6 +106,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
                 return false;
             }
             options.steps = number;
+        } else if (word == "--time-frames") {
+            if (!takeValue("a number of frames")) return false;
+            if (!ParseInteger(value, 0, INT64_MAX, number)) {
+                error = "--time-frames needs a whole number of 0 or more, not '" + value + "'";
+                return false;
+            }
+            options.time_frames_after = number;
         } else if (word == "--seed") {
             if (!takeValue("a seed")) return false;
             if (!ParseInteger(value, INT32_MIN, UINT32_MAX, number)) {

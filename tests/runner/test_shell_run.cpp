@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,23 @@ TEST_F(ShellRunTest, AGoodGameLoadsPreparesAndCleansUp)
     EXPECT_FALSE(TempFoldersLeft());
 }
 
+TEST_F(ShellRunTest, TimedFramesAreReportedOnStandardError)
+{
+    CGameData data;
+    data.rooms.slots.push_back({true, "rm", RoomRecord("")});  // a room that goes on until --steps
+    data.room_order = {0};
+    fs::path game = WriteGame(data);
+    RRunResult r =
+        RunTool({"run", "--headless", "--fast", "--steps", "5", "--time-frames", "2", game.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("^orvana: frames 3-5: [0-9.]+ ms a frame, [0-9.]+ ms of "
+                                                    "processor time\n$")))
+        << r.err;
+    // Asking for more frames than the game shows says so instead of a number.
+    r = RunTool({"run", "--headless", "--fast", "--steps", "5", "--time-frames", "5", game.string()});
+    EXPECT_NE(r.err.find("no timing: the game showed"), std::string::npos) << r.err;
+}
+
 TEST_F(ShellRunTest, AGameFileRunsByItselfWithEveryArgumentForTheGame)
 {
     fs::path game = WriteGame(SmallGame());
@@ -288,6 +306,7 @@ TEST_F(ShellRunTest, OptionProblemsGiveOneLineAndANonZeroExit)
         {{"run", "--screenshot", "five:shot.png", g}, "--screenshot needs STEP:FILE"},
         {{"run", "--screenshot", "0:shot.png", g}, "not '0:shot.png'"},
         {{"run", "--screenshot", "5:", g}, "not '5:'"},
+        {{"run", "--time-frames", "some", g}, "--time-frames needs a whole number of 0 or more, not 'some'"},
         {{"run", (root / "nothing.exe").string()}, "does not exist"},
         {{"run", (root / "games").string()}, "is a folder, not a game file"},
     };
@@ -310,7 +329,7 @@ TEST_F(ShellRunTest, HelpExplainsEveryOption)
     RRunResult r = RunTool({"run", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--steps N", "--fast", "--seed N", "--log", "--help", "--record",
-                               "--replay", "--screenshot"})
+                               "--replay", "--screenshot", "--time-frames"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
