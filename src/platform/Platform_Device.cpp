@@ -43,18 +43,16 @@ void main() {
 )";
 
 // Point sprites: the point's side in pixels comes from its side in world units;
-// the texture rectangle and colour are the same over the whole square.
+// the point shows the whole texture in one colour.
 const char* const kSpriteVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_colour;
-layout(location = 2) in vec4 a_rect;
-layout(location = 3) in float a_side;
+layout(location = 2) in float a_side;
 uniform mat4 u_world_view;
 uniform mat4 u_projection;
 uniform vec2 u_pixel;
 uniform float u_point_scale;
 flat out vec4 v_colour;
-flat out vec4 v_rect;
 void main() {
     vec4 p = u_projection * (u_world_view * vec4(a_position, 1.0));
     p.y = -p.y;
@@ -63,17 +61,15 @@ void main() {
     gl_Position = p;
     gl_PointSize = a_side * u_point_scale;
     v_colour = a_colour.bgra;
-    v_rect = a_rect;
 }
 )";
 
 const char* const kSpriteFragmentShader = R"(#version 330 core
 flat in vec4 v_colour;
-flat in vec4 v_rect;
 uniform sampler2D u_texture;
 out vec4 o_colour;
 void main() {
-    o_colour = texture(u_texture, v_rect.xy + gl_PointCoord * v_rect.zw) * v_colour;
+    o_colour = texture(u_texture, gl_PointCoord) * v_colour;
 }
 )";
 
@@ -274,10 +270,7 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RSpritePoint),
                           reinterpret_cast<void*>(offsetof(RSpritePoint, colour)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
-                          reinterpret_cast<void*>(offsetof(RSpritePoint, u)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(RSpritePoint),
                           reinterpret_cast<void*>(offsetof(RSpritePoint, side)));
 
     glGenVertexArrays(1, &m_vao);
@@ -805,15 +798,7 @@ bool TPlatformDevice::AsSpritePoint(const RVertex q[4], RSpritePoint& point)
     if (!(left >= 0) || !(top >= 0) || left + pixels > float(m_viewport[2]) ||
         top + pixels > float(m_viewport[3]) || !(depth >= 0) || depth > 1)
         return false;
-    point = {(q[0].x + q[1].x) / 2,
-             (q[0].y + q[3].y) / 2,
-             q[0].z,
-             q[0].colour,
-             q[0].u,
-             q[0].v,
-             q[1].u - q[0].u,
-             q[3].v - q[0].v,
-             side};
+    point = {(q[0].x + q[1].x) / 2, (q[0].y + q[3].y) / 2, q[0].z, q[0].colour, side};
     return true;
 }
 

@@ -19,15 +19,14 @@ struct RVertex {
 };
 static_assert(sizeof(RVertex) == 24);
 
-// One textured square drawn as a point sprite: its centre, colour, the texture
-// rectangle (top-left u, v and the extent du, dv) and its side in world units.
+// A whole square texture drawn as a point sprite: its centre, colour and side
+// in world units.
 struct RSpritePoint {
     float x = 0, y = 0, z = 0;
     uint32_t colour = 0xFFFFFFFF;
-    float u = 0, v = 0, du = 0, dv = 0;
     float side = 0;
 };
-static_assert(sizeof(RSpritePoint) == 36);
+static_assert(sizeof(RSpritePoint) == 20);
 
 // Primitive kinds, numbered as the script's pr_* constants.
 enum class EPrimitive : int32_t {
