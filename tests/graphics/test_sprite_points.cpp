@@ -39,15 +39,18 @@ class SpritePoints : public DrawTest {
         q[3] = {l, b, 0, colour, 0, v};
     }
 
-    static RPixelImage Drawn(const RVertex q[4], bool as_quad)
+    // What the quad leaves on the screen, or in `target` when it is a render target.
+    static RPixelImage Drawn(const RVertex q[4], bool as_quad, uint32_t target = 0)
     {
+        if (target) dev().SetRenderTarget(target);
         DrawClear(0xFF000000);
         if (as_quad)
             dev().DrawPrimitive(EPrimitive::TriangleFan, 2, q);
         else
             dev().DrawQuad(q);
         RPixelImage image;
-        EXPECT_TRUE(dev().Capture(0, 0, kAreaW, kAreaH, image));
+        EXPECT_TRUE(dev().ReadPixels(target, 0, 0, kAreaW, kAreaH, image));
+        if (target) dev().SetRenderTarget(0);
         return image;
     }
 };
@@ -60,6 +63,8 @@ TEST_F(SpritePoints, SquaresCoverTheSamePixelsAndTexelsAsTwoTriangles)
     } pictures[] = {{8, 8, 1},   {1, 1, 1},   {16, 16, 1}, {4, 4, 2},    {2, 2, 1.5}, {8, 8, 0.5},
                     {32, 32, 1}, {4, 4, 3},   {8, 8, 1.25}, {2, 2, 0.75}, {5, 8, 1}, {6, 8, 1.5}};
     const double positions[] = {3, 3.25, 3.5, 3.75, 10.5, 20.125, 0.5, 0, 1.0625, 7.9375, 5.375};
+    const uint32_t surface = dev().CreateTexture(kAreaW, kAreaH, true);
+    ASSERT_NE(surface, 0u);
     for (bool interpolation : {false, true}) {
         dev().SetInterpolation(interpolation);
         for (const auto& p : pictures) {
@@ -70,7 +75,9 @@ TEST_F(SpritePoints, SquaresCoverTheSamePixelsAndTexelsAsTwoTriangles)
                     for (uint32_t colour : {0xFFFFFFFFu, 0x80FF8040u}) {
                         RVertex q[4];
                         Quad(x, y, p.side, p.side, p.texture_side, p.texture_side, p.scale, colour, q);
-                        const RPixelImage points = Drawn(q, false), triangles = Drawn(q, true);
+                        // Into a render target the rows run the same way as on the screen.
+                        const uint32_t target = colour == 0xFFFFFFFFu ? 0 : surface;
+                        const RPixelImage points = Drawn(q, false, target), triangles = Drawn(q, true, target);
                         int32_t differ = 0;
                         for (size_t i = 0; i < points.pixels.size(); ++i)
                             differ += points.pixels[i] != triangles.pixels[i];
@@ -84,6 +91,7 @@ TEST_F(SpritePoints, SquaresCoverTheSamePixelsAndTexelsAsTwoTriangles)
         }
     }
     dev().SetInterpolation(false);
+    dev().FreeTexture(surface);
 }
 
 }  // namespace
