@@ -8,6 +8,7 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
+#include "test_display_fixture.h"
 #include "script/Code_Error.h"
 #include "script/Function_Registry.h"
 
@@ -171,23 +172,12 @@ bool CaptureError(const std::string& text, bool)
     return false;
 }
 
-class DisplayDevice : public testing::Test {
+class DisplayDevice : public GameDeviceTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        ClearRegistry();
-        RegisterDisplayFunctions();
-        std::string error;
-        if (!OpenGameDevice(true, 64, 48, 64, 48, false, &error)) s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        ReleaseGameDevice();
-        ClearRegistry();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_error.empty()) << "no device: " << s_error;
+        GameDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         ResetWindowState();
         SetErrorWindow(CaptureError);
         g_lastError.clear();
@@ -219,7 +209,6 @@ class DisplayDevice : public testing::Test {
         return bytes.substr(0, size_t(in.gcount()));
     }
 
-    static inline std::string s_error;
     fs::path m_dir;
 };
 

@@ -12,6 +12,7 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
+#include "test_display_fixture.h"
 #include "graphics/Surface_Main.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_PictureWindow.h"
@@ -62,23 +63,12 @@ TEST(DisplayVsync, TheRealClockWaitsUntilTheTick)
 
 // ---- With the game window and its device (off screen) ---------------------------------------
 
-class DisplaySystem : public testing::Test {
+class DisplaySystem : public GameDeviceTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        ClearRegistry();
-        RegisterDisplayFunctions();
-        std::string error;
-        if (!OpenGameDevice(true, 64, 48, 64, 48, false, &error)) s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        ReleaseGameDevice();
-        ClearRegistry();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_error.empty()) << "no device: " << s_error;
+        GameDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         ResetWindowState();
         SurfaceDeleteAll();
         GameDevice().SetStates(RRenderStates{});
@@ -102,7 +92,6 @@ class DisplaySystem : public testing::Test {
         DrawClear(DeviceColour(colour, 1));
     }
 
-    static inline std::string s_error;
 };
 
 TEST_F(DisplaySystem, ModeChangesAndDisplayResetResetTheDevice)
