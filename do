@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's one entry point: ./do setup | build | test | demo | bench
+# The project's one entry point: ./do setup | build | test | demo | bench | format
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-dev libepoxy-dev
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev
-          libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev)
+          libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev
+          clang-format)
 BENCH_PACKAGES=(lua5.4 love xvfb)
 BUILD=build
 ASAN_BUILD=build-asan
@@ -35,9 +36,13 @@ configure() { # DIR [cmake options...]
 
 cmd_setup() { install_packages "${PACKAGES[@]}"; }
 
+# CI builds with warnings as errors, so a new warning cannot land.
+WERROR=()
+[ -n "${CI:-}" ] && WERROR=(-DORVANA_WERROR=ON)
+
 cmd_build() {
   cmd_setup
-  configure "$BUILD"
+  configure "$BUILD" "${WERROR[@]}"
   cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -48,8 +53,26 @@ SANITIZED_SUITES=(common runner graphics world stdlib io resources)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 
+# The C++ sources that .clang-format governs.
+format_files() { git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.c' 'bench/*.h'; }
+
+cmd_format() {
+  cmd_setup
+  format_files | xargs clang-format -i
+}
+
+check_format() {
+  if ! format_files | xargs clang-format --dry-run --Werror 2>/tmp/orvana-format.$$; then
+    head -20 /tmp/orvana-format.$$ >&2; rm -f /tmp/orvana-format.$$
+    echo "test: files are not formatted; run ./do format" >&2
+    return 1
+  fi
+  rm -f /tmp/orvana-format.$$
+}
+
 cmd_test() {
   cmd_build
+  check_format
   (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure)
   configure "$ASAN_BUILD" -DORVANA_SANITIZE=ON
   local targets=() pattern=""
@@ -90,6 +113,6 @@ cmd_bench() {
 }
 
 case "${1:-}" in
-  setup|build|test|demo|bench) "cmd_$1" ;;
-  *) echo "usage: ./do setup | build | test | demo | bench" >&2; exit 2 ;;
+  setup|build|test|demo|bench|format) "cmd_$1" ;;
+  *) echo "usage: ./do setup | build | test | demo | bench | format" >&2; exit 2 ;;
 esac

@@ -68,8 +68,8 @@ TBitmap32 ComposeBar(const RLoadLayout& layout, int32_t percent)
     if (layout.back.Empty())
         FillRect(canvas, left, top, layout.bar_width, kBarHeight, kDefaultBackPixel);
     else
-        canvas.CopyRect(left, top, Stretched(layout.back, layout.bar_width, kBarHeight), 0, 0, layout.bar_width,
-                        kBarHeight);
+        canvas.CopyRect(left, top, Stretched(layout.back, layout.bar_width, kBarHeight), 0, 0,
+                        layout.bar_width, kBarHeight);
     const int32_t filled = LoadBarFill(layout.bar_width, percent);
     if (filled < 1) return canvas;
     if (layout.front.Empty())

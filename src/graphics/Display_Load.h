@@ -12,8 +12,8 @@ struct RGameSettings;
 
 // What the window shows, from the settings; pictures that do not decode are none.
 struct RLoadLayout {
-    TBitmap32 image;          // the load picture; empty: the plain panel
-    TBitmap32 back, front;    // the bar pictures; empty: none given
+    TBitmap32 image;        // the load picture; empty: the plain panel
+    TBitmap32 back, front;  // the bar pictures; empty: none given
     bool show_bar = true;
     bool scale_front = true;  // stretch the front picture to the filled width
     bool show_text = false;   // debug mode with the bar shown

@@ -24,8 +24,8 @@ struct RWindowState {
     int32_t client_w = 640, client_h = 480;
     int32_t region_w = 640, region_h = 480;
     double scale = 1.0;
-    int32_t colour = 0;   // 0x00BBGGRR: the margins, and the clear colour when views are on
-    int32_t cursor = 0;   // the cr_* constant last set; -1 none
+    int32_t colour = 0;  // 0x00BBGGRR: the margins, and the clear colour when views are on
+    int32_t cursor = 0;  // the cr_* constant last set; -1 none
     std::string caption;
 };
 

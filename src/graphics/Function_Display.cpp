@@ -91,8 +91,9 @@ void F_DisplaySetAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
 void F_DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
     result.SetReal(
-        DisplayChange(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3])) ? 1
-                                                                                                            : 0);
+        DisplayChange(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]))
+            ? 1
+            : 0);
 }
 
 void F_DisplayReset(CInstance*, CInstance*, int, RValue&, RValue*)
@@ -401,7 +402,8 @@ bool SaveScreen(const std::string& file_name, int32_t x, int32_t y, int32_t w, i
     if (!CaptureArea(x, y, w, h, picture)) return false;
     std::string extension;
     const size_t dot = file_name.find_last_of('.'), slash = file_name.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || slash < dot)) extension = file_name.substr(dot);
+    if (dot != std::string::npos && (slash == std::string::npos || slash < dot))
+        extension = file_name.substr(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension == ".png") {

@@ -757,7 +757,8 @@ void TPlatformDevice::UpdateScreenMapping()
 {
     m_mapping_dirty = false;
     m_point_scale = 0;
-    RMatrix world_view = MatrixMultiply(m_transforms[int(ETransform::World)], m_transforms[int(ETransform::View)]);
+    RMatrix world_view =
+        MatrixMultiply(m_transforms[int(ETransform::World)], m_transforms[int(ETransform::View)]);
     m_world_to_clip = MatrixMultiply(world_view, m_transforms[int(ETransform::Projection)]);
     const auto& m = m_world_to_clip.m;
     // Row vectors: column 3 gives w, which must stay 1 for a flat mapping.
@@ -785,8 +786,8 @@ bool TPlatformDevice::AsSpritePoint(const RVertex q[4], RSpritePoint& point)
     if (m_mapping_dirty) UpdateScreenMapping();
     const float pixels = side * m_point_scale;
     const auto texture = m_textures.find(m_bound_texture);
-    if (texture == m_textures.end() || pixels != float(texture->second.w) || pixels != float(texture->second.h) ||
-        pixels > m_max_point_size)
+    if (texture == m_textures.end() || pixels != float(texture->second.w) ||
+        pixels != float(texture->second.h) || pixels > m_max_point_size)
         return false;
     // A point is dropped whole when its centre leaves the view volume, so only
     // squares wholly inside the viewport go out as points.

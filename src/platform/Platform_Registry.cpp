@@ -84,13 +84,14 @@ std::string Folded(std::string_view name)
 
 // One prepared statement with text parameters bound in order.
 class CStatement {
-public:
+  public:
     CStatement(const char* sql, std::initializer_list<std::string_view> texts, int root)
     {
         if (!Db() || sqlite3_prepare_v2(g_Db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) return;
         sqlite3_bind_int(m_stmt, 1, root);
         int i = 2;
-        for (std::string_view t : texts) sqlite3_bind_text(m_stmt, i++, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        for (std::string_view t : texts)
+            sqlite3_bind_text(m_stmt, i++, t.data(), int(t.size()), SQLITE_TRANSIENT);
     }
     ~CStatement() { sqlite3_finalize(m_stmt); }
     int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
@@ -100,7 +101,7 @@ public:
         return std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(m_stmt, column)));
     }
 
-private:
+  private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -116,13 +117,15 @@ bool RegistryKeyExists(ERegistryRoot root, std::string_view key)
 bool RegistryReadString(ERegistryRoot root, std::string_view key, std::string_view name, std::string& value)
 {
     const std::string path = KeyPath(key), n = Folded(name);
-    CStatement q("SELECT data FROM reg_values WHERE root = ?1 AND path = ?2 AND name = ?3", {path, n}, int(root));
+    CStatement q("SELECT data FROM reg_values WHERE root = ?1 AND path = ?2 AND name = ?3", {path, n},
+                 int(root));
     if (q.Step() != SQLITE_ROW) return false;
     value = q.Blob(0);
     return true;
 }
 
-bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name, std::string_view value)
+bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name,
+                         std::string_view value)
 {
     const std::string path = KeyPath(key), n = Folded(name);
     if (!Db() || !Exec("BEGIN IMMEDIATE")) return false;
@@ -135,8 +138,8 @@ bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_v
         ok = k.Step() == SQLITE_DONE;
     }
     if (ok) {
-        CStatement v("INSERT OR REPLACE INTO reg_values VALUES(?1, ?2, ?3, CAST(?4 AS BLOB))", {path, n, value},
-                     int(root));
+        CStatement v("INSERT OR REPLACE INTO reg_values VALUES(?1, ?2, ?3, CAST(?4 AS BLOB))",
+                     {path, n, value}, int(root));
         ok = v.Step() == SQLITE_DONE;
     }
     if (ok) ok = Exec("COMMIT");

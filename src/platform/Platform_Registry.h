@@ -17,7 +17,8 @@ bool RegistryKeyExists(ERegistryRoot root, std::string_view key);
 // False when the key or the value does not exist or the file cannot be read.
 bool RegistryReadString(ERegistryRoot root, std::string_view key, std::string_view name, std::string& value);
 // Creates the key (and the keys above it) when missing, then sets the value.
-bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name, std::string_view value);
+bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name,
+                         std::string_view value);
 
 // Uses another database file from now on (tests); an empty path returns to
 // the default. The open database is closed.

@@ -5,8 +5,8 @@
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Prepare.h"
 #include "resources/Background_Gradient.h"
-#include "resources/Resource_Picture.h"
 #include "resources/Resource_Main.h"
+#include "resources/Resource_Picture.h"
 
 void CBackground::SetImage(TBitmap32 image)
 {

@@ -17,7 +17,8 @@
 bool SavePictureByExtension(const TBitmap32& picture, const std::string& file_name)
 {
     std::string tail = file_name.size() >= 4 ? file_name.substr(file_name.size() - 4) : std::string();
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return tail == ".png" ? picture.SavePng(file_name) : picture.SaveBmp(file_name, 32);
 }
 
@@ -58,15 +59,42 @@ void F_SpriteGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(s ? Get(*s) : -1);
 }
 
-double FrameCountOf(const CSprite& s) { return s.FrameCount(); }
-double WidthOf(const CSprite& s) { return s.Width(); }
-double HeightOf(const CSprite& s) { return s.Height(); }
-double XOriginOf(const CSprite& s) { return s.XOrigin(); }
-double YOriginOf(const CSprite& s) { return s.YOrigin(); }
-double BoxLeft(const CSprite& s) { return s.BoundingBox().left; }
-double BoxRight(const CSprite& s) { return s.BoundingBox().right; }
-double BoxTop(const CSprite& s) { return s.BoundingBox().top; }
-double BoxBottom(const CSprite& s) { return s.BoundingBox().bottom; }
+double FrameCountOf(const CSprite& s)
+{
+    return s.FrameCount();
+}
+double WidthOf(const CSprite& s)
+{
+    return s.Width();
+}
+double HeightOf(const CSprite& s)
+{
+    return s.Height();
+}
+double XOriginOf(const CSprite& s)
+{
+    return s.XOrigin();
+}
+double YOriginOf(const CSprite& s)
+{
+    return s.YOrigin();
+}
+double BoxLeft(const CSprite& s)
+{
+    return s.BoundingBox().left;
+}
+double BoxRight(const CSprite& s)
+{
+    return s.BoundingBox().right;
+}
+double BoxTop(const CSprite& s)
+{
+    return s.BoundingBox().top;
+}
+double BoxBottom(const CSprite& s)
+{
+    return s.BoundingBox().bottom;
+}
 
 // ---- Changing ---------------------------------------------------------------------------
 
@@ -103,7 +131,8 @@ int32_t CreateFromCapture(bool captured, TBitmap32 picture, bool removeback, boo
                           int32_t yorig)
 {
     auto sprite = std::make_unique<CSprite>();
-    if (captured && !picture.Empty()) sprite->CreateFromBitmap(std::move(picture), removeback, smooth, xorig, yorig);
+    if (captured && !picture.Empty())
+        sprite->CreateFromBitmap(std::move(picture), removeback, smooth, xorig, yorig);
     return g_Sprites.Add(std::move(sprite));
 }
 

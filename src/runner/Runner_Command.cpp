@@ -26,8 +26,7 @@ void PrintOverview()
 {
     std::printf("Orvana Runner: plays and builds games of the Orvana format.\n\n");
     std::printf("usage: orvana COMMAND [ARGS...]\n\ncommands:\n");
-    for (const RCommand& c : kCommands)
-        std::printf("  %-10s %s\n", c.name, c.summary);
+    for (const RCommand& c : kCommands) std::printf("  %-10s %s\n", c.name, c.summary);
     std::printf("\n`orvana help COMMAND` shows the options of one command.\n");
 }
 

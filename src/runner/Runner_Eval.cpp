@@ -1,7 +1,7 @@
 #include "runner/Runner_Eval.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -88,7 +88,8 @@ int CommandEval(const std::vector<std::string>& args)
             size_t eq = v.find('=');
             std::string text;
             if (eq == std::string::npos || eq == 0) return CommandError("eval: --script wants NAME=FILE");
-            if (!ReadFile(v.substr(eq + 1), text)) return CommandError("eval: cannot read " + v.substr(eq + 1));
+            if (!ReadFile(v.substr(eq + 1), text))
+                return CommandError("eval: cannot read " + v.substr(eq + 1));
             AddScript(v.substr(0, eq), std::move(text));
         } else if (!have_program && (a.empty() || a[0] != '-' || a == "-")) {
             program = a;

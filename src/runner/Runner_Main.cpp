@@ -16,16 +16,16 @@
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Process.h"
+#include "resources/Draw_Resource.h"
+#include "resources/Font_List.h"
+#include "resources/Path_Follow.h"
+#include "resources/Resource_Main.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_DataFile.h"
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
-#include "resources/Font_List.h"
-#include "resources/Draw_Resource.h"
-#include "resources/Path_Follow.h"
-#include "resources/Resource_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Output.h"
@@ -33,15 +33,15 @@
 #include "stdlib/Support_Random.h"
 #include "world/Event_Collision.h"
 #include "world/Event_Main.h"
+#include "world/Function_Tile.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
-#include "world/Function_Tile.h"
 #include "world/Room_Class.h"
 #include "world/Room_Draw.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
-#include "world/Variable_Instance.h"
 #include "world/Trigger_Class.h"
+#include "world/Variable_Instance.h"
 
 RRunOptions g_RunOptions;
 
@@ -77,19 +77,22 @@ bool FillWorldTables()
 {
     TriggersClear();
     for (size_t i = 0; i < g_gameData.triggers.size(); ++i)
-        if (!LoadTriggerSlot(static_cast<int32_t>(i), g_gameData.triggers[i].exists, g_gameData.triggers[i].record))
+        if (!LoadTriggerSlot(static_cast<int32_t>(i), g_gameData.triggers[i].exists,
+                             g_gameData.triggers[i].record))
             return false;
     TimeLinesClear();
     const std::vector<RResourceSlot>& lines = g_gameData.time_lines.slots;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string detail;
-        if (!LoadTimeLineSlot(static_cast<int32_t>(i), lines[i].exists, lines[i].name, lines[i].record, detail))
+        if (!LoadTimeLineSlot(static_cast<int32_t>(i), lines[i].exists, lines[i].name, lines[i].record,
+                              detail))
             return false;
     }
     RoomsClear();
     const std::vector<RResourceSlot>& rooms = g_gameData.rooms.slots;
     for (size_t i = 0; i < rooms.size(); ++i)
-        if (!LoadRoomSlot(static_cast<int32_t>(i), rooms[i].exists, rooms[i].name, rooms[i].record)) return false;
+        if (!LoadRoomSlot(static_cast<int32_t>(i), rooms[i].exists, rooms[i].name, rooms[i].record))
+            return false;
     SetRoomOrder(g_gameData.room_order);
     g_LastInstanceId = g_gameData.last_instance_id;
     g_LastTileId = g_gameData.last_tile_id;
@@ -103,7 +106,8 @@ bool FillResourceList(TResourceList<T>& list, const std::vector<RResourceSlot>& 
 {
     list.Clear();
     for (size_t i = 0; i < slots.size(); ++i)
-        if (!list.LoadSlot(static_cast<int32_t>(i), slots[i].exists, slots[i].name, slots[i].record)) return false;
+        if (!list.LoadSlot(static_cast<int32_t>(i), slots[i].exists, slots[i].name, slots[i].record))
+            return false;
     return true;
 }
 
@@ -195,7 +199,8 @@ void ReportFrameTiming()
                      static_cast<long long>(g_RunOptions.time_frames_after));
         return;
     }
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t.wall).count();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t.wall).count();
     const double processor = 1000.0 * double(std::clock() - t.processor) / CLOCKS_PER_SEC;
     std::fprintf(stderr, "orvana: frames %lld-%lld: %.2f ms a frame, %.2f ms of processor time\n",
                  static_cast<long long>(t.first + 1), static_cast<long long>(t.last), wall / double(frames),
@@ -253,8 +258,10 @@ const RPrepareStage kPrepareStages[] = {
     {60, "Preparing constants", DefineConstants, "Failed to define the constants.", nullptr},
     {61, "Preparing triggers", PrepareTriggers, "Failed to prepare triggers.", nullptr},
     {62, "Compiling scripts", CompileAllScripts, "Failed to compile the scripts.", nullptr},
-    {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines.", nullptr},
-    {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects.", nullptr},
+    {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines.",
+     nullptr},
+    {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects.",
+     nullptr},
     // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
     {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
     // The display and device start-up shows its own messages; the sound engine
@@ -273,7 +280,7 @@ struct RFinishStep {
 const RFinishStep kFinishSteps[] = {
     {FinishGameInput},
     {StopDisplay},  // release the 3D device and its object
-    {nullptr},  // stop the sound engine and free its players
+    {nullptr},      // stop the sound engine and free its players
     {RemoveAllDataFiles},
 };
 

@@ -23,9 +23,9 @@ struct RRunOptions {
     bool log = false;                     // debug messages and error texts also on standard output
     // --screenshot STEP:FILE: the frame shown after step STEP (from 1) is saved to FILE.
     std::vector<std::pair<int64_t, std::string>> screenshots;
-    std::string record_path;              // --record: the input of this run is written there
-    std::string replay_path;              // --replay: the input comes from there instead of the devices
-    int64_t time_frames_after = -1;       // --time-frames W: time the frames after the first W
+    std::string record_path;         // --record: the input of this run is written there
+    std::string replay_path;         // --replay: the input comes from there instead of the devices
+    int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
 };
 
 extern RRunOptions g_RunOptions;

@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "common/Game_Settings.h"
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Operator.h"
@@ -12,7 +13,6 @@
 #include "script/Script_Main.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Main.h"
-#include "common/Game_Settings.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED, X_ARGUMENT };
 struct RContext {
     CInstance* self;
     CInstance* other;
-    RVariable* locals;  // one per slot of the code; id 0 until first written
+    RVariable* locals;                            // one per slot of the code; id 0 until first written
     std::unique_ptr<CVariableList> extra_locals;  // `local.name` without a `var`
     CCode* code;
     RValue* result;
@@ -119,39 +119,39 @@ const RValue* ReadVariable(const RToken& n, RContext& c, int32_t selector, int32
     const int32_t id = n.id;
     const RValue* found = nullptr;
     switch (selector) {
-    case SELECT_LOCAL: {
-        RVariable* v = LocalSlot(n, c);
-        if (v)
-            found = v->id ? v->Element(flat) : nullptr;
-        else if (c.extra_locals)
-            found = FindIn(*c.extra_locals, id, flat);
-        break;
-    }
-    case SELECT_UNQUALIFIED:
-        if (IsDeclaredGlobal(id)) {
-            found = FindIn(GlobalVariables(), id, flat);
+        case SELECT_LOCAL: {
+            RVariable* v = LocalSlot(n, c);
+            if (v)
+                found = v->id ? v->Element(flat) : nullptr;
+            else if (c.extra_locals)
+                found = FindIn(*c.extra_locals, id, flat);
             break;
         }
-        [[fallthrough]];
-    case SELECT_SELF:
-    case SELECT_OTHER: {
-        CInstance* inst = selector == SELECT_OTHER ? c.other : c.self;
-        if (id >= BUILTIN_VARIABLE_LIMIT) {
-            found = FindIn(inst->variables, id, flat);
-        } else if (InstanceGet(inst, id, flat, tmp)) {
-            return &tmp;
+        case SELECT_UNQUALIFIED:
+            if (IsDeclaredGlobal(id)) {
+                found = FindIn(GlobalVariables(), id, flat);
+                break;
+            }
+            [[fallthrough]];
+        case SELECT_SELF:
+        case SELECT_OTHER: {
+            CInstance* inst = selector == SELECT_OTHER ? c.other : c.self;
+            if (id >= BUILTIN_VARIABLE_LIMIT) {
+                found = FindIn(inst->variables, id, flat);
+            } else if (InstanceGet(inst, id, flat, tmp)) {
+                return &tmp;
+            }
+            break;
         }
-        break;
-    }
-    case SELECT_GLOBAL:
-        found = FindIn(GlobalVariables(), id, flat);
-        break;
-    case SELECT_NOONE:
-        break;
-    default:
-        if (SelectorGet(selector, id, flat, tmp)) return &tmp;
-        if (g_Settings.uninitialised_as_zero) return Missing(n, c, flat, tmp);
-        break;
+        case SELECT_GLOBAL:
+            found = FindIn(GlobalVariables(), id, flat);
+            break;
+        case SELECT_NOONE:
+            break;
+        default:
+            if (SelectorGet(selector, id, flat, tmp)) return &tmp;
+            if (g_Settings.uninitialised_as_zero) return Missing(n, c, flat, tmp);
+            break;
     }
     return found ? found : Missing(n, c, flat, tmp);
 }
@@ -161,35 +161,41 @@ bool WriteVariable(const RToken& n, RContext& c, int32_t selector, int32_t flat,
 {
     const int32_t id = n.id;
     switch (selector) {
-    case SELECT_LOCAL: {
-        RVariable* v = LocalSlot(n, c);
-        if (v) {
-            v->id = id;
-            v->ElementForWrite(flat) = value;
-        } else {
-            if (!c.extra_locals) c.extra_locals = std::make_unique<CVariableList>();
-            c.extra_locals->SetValue(id, flat, value);
-        }
-        return true;
-    }
-    case SELECT_UNQUALIFIED:
-        if (IsDeclaredGlobal(id)) {
-            GlobalSet(id, flat, value);
+        case SELECT_LOCAL: {
+            RVariable* v = LocalSlot(n, c);
+            if (v) {
+                v->id = id;
+                v->ElementForWrite(flat) = value;
+            } else {
+                if (!c.extra_locals) c.extra_locals = std::make_unique<CVariableList>();
+                c.extra_locals->SetValue(id, flat, value);
+            }
             return true;
         }
-        return InstanceSet(c.self, id, flat, value);
-    case SELECT_GLOBAL: GlobalSet(id, flat, value); return true;
-    case SELECT_NOONE: return false;
-    case SELECT_OTHER: return InstanceSet(c.other, id, flat, value);
-    case SELECT_SELF: return InstanceSet(c.self, id, flat, value);
-    default: return SelectorSet(selector, id, flat, value);
+        case SELECT_UNQUALIFIED:
+            if (IsDeclaredGlobal(id)) {
+                GlobalSet(id, flat, value);
+                return true;
+            }
+            return InstanceSet(c.self, id, flat, value);
+        case SELECT_GLOBAL:
+            GlobalSet(id, flat, value);
+            return true;
+        case SELECT_NOONE:
+            return false;
+        case SELECT_OTHER:
+            return InstanceSet(c.other, id, flat, value);
+        case SELECT_SELF:
+            return InstanceSet(c.self, id, flat, value);
+        default:
+            return SelectorSet(selector, id, flat, value);
     }
 }
 
 // 16 argument slots, real 0 to start with. A fresh value is all zero bits,
 // so the slots are cleared in one go; a slot holding a string is released.
 class CArgumentSlots {
-public:
+  public:
     CArgumentSlots()
     {
         // Plain 16-byte stores: the string instruction a memset of this size
@@ -213,12 +219,16 @@ public:
         RValue* v = reinterpret_cast<RValue*>(m_slots);
         for (int i = 0; i < MAX_ARGUMENTS; ++i) v[i].~RValue();
     }
-    RValue* get() { return reinterpret_cast<RValue*>(m_slots); }
+    RValue* get()
+    {
+        return reinterpret_cast<RValue*>(m_slots);
+    }
 
-private:
+  private:
     alignas(16) unsigned char m_slots[MAX_ARGUMENTS * sizeof(RValue)];
 };
-static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t), "argument slots assume the value layout");
+static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t),
+              "argument slots assume the value layout");
 
 // The call's arguments, left to right, straight into their slots; false when
 // one of them failed.
@@ -258,39 +268,58 @@ const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
 inline bool RealOperation(int32_t op, double a, double b, double& r)
 {
     switch (op) {
-    case OP_ADD: r = a + b; return true;
-    case OP_SUB: r = a - b; return true;
-    case OP_MUL: r = a * b; return true;
-    case OP_DIV:
-        if (b == 0.0) return false;
-        r = a / b;
-        return true;
-    case OP_MOD:
-        if (b == 0.0) return false;
-        r = a - double(TruncToInt32(a / b)) * b;
-        return true;
-    case OP_IDIV:
-        if (b == 0.0) return false;
-        r = TruncToInt32(a / b);
-        return true;
-    case OP_LT: r = (a - b) < -COMPARE_EPSILON; return true;
-    case OP_LE: r = (a - b) <= COMPARE_EPSILON; return true;
-    case OP_GT: r = (a - b) > COMPARE_EPSILON; return true;
-    case OP_GE: r = (a - b) >= -COMPARE_EPSILON; return true;
-    case TK_ASSIGN:
-    case OP_EQ: {
-        double d = a - b;
-        r = d > -COMPARE_EPSILON && d < COMPARE_EPSILON;
-        return true;
-    }
-    case OP_NE: {
-        double d = a - b;
-        r = d < -COMPARE_EPSILON || d > COMPARE_EPSILON;
-        return true;
-    }
-    case OP_AND: r = IsTrue(a) && IsTrue(b); return true;
-    case OP_OR: r = IsTrue(a) || IsTrue(b); return true;
-    default: return false;  // the general routine
+        case OP_ADD:
+            r = a + b;
+            return true;
+        case OP_SUB:
+            r = a - b;
+            return true;
+        case OP_MUL:
+            r = a * b;
+            return true;
+        case OP_DIV:
+            if (b == 0.0) return false;
+            r = a / b;
+            return true;
+        case OP_MOD:
+            if (b == 0.0) return false;
+            r = a - double(TruncToInt32(a / b)) * b;
+            return true;
+        case OP_IDIV:
+            if (b == 0.0) return false;
+            r = TruncToInt32(a / b);
+            return true;
+        case OP_LT:
+            r = (a - b) < -COMPARE_EPSILON;
+            return true;
+        case OP_LE:
+            r = (a - b) <= COMPARE_EPSILON;
+            return true;
+        case OP_GT:
+            r = (a - b) > COMPARE_EPSILON;
+            return true;
+        case OP_GE:
+            r = (a - b) >= -COMPARE_EPSILON;
+            return true;
+        case TK_ASSIGN:
+        case OP_EQ: {
+            double d = a - b;
+            r = d > -COMPARE_EPSILON && d < COMPARE_EPSILON;
+            return true;
+        }
+        case OP_NE: {
+            double d = a - b;
+            r = d < -COMPARE_EPSILON || d > COMPARE_EPSILON;
+            return true;
+        }
+        case OP_AND:
+            r = IsTrue(a) && IsTrue(b);
+            return true;
+        case OP_OR:
+            r = IsTrue(a) || IsTrue(b);
+            return true;
+        default:
+            return false;  // the general routine
     }
 }
 
@@ -349,9 +378,16 @@ const RValue* EvalUnary(const RToken& n, RContext& c, RValue& tmp)
     if (!v) return nullptr;
     if (v->kind == VALUE_REAL) {
         switch (n.id) {
-        case OP_SUB: tmp.kind = VALUE_REAL; tmp.real = -v->real; return &tmp;
-        case OP_NOT: tmp.kind = VALUE_REAL; tmp.real = IsTrue(v->real) ? 0.0 : 1.0; return &tmp;
-        default: break;
+            case OP_SUB:
+                tmp.kind = VALUE_REAL;
+                tmp.real = -v->real;
+                return &tmp;
+            case OP_NOT:
+                tmp.kind = VALUE_REAL;
+                tmp.real = IsTrue(v->real) ? 0.0 : 1.0;
+                return &tmp;
+            default:
+                break;
         }
     }
     if (v != &tmp) tmp = *v;
@@ -430,22 +466,37 @@ T ForSpecialisedOperator(int32_t op, T other, Pick pick)
 {
     using std::integral_constant;
     switch (op) {
-    case OP_ADD: return pick(integral_constant<int32_t, OP_ADD>{});
-    case OP_SUB: return pick(integral_constant<int32_t, OP_SUB>{});
-    case OP_MUL: return pick(integral_constant<int32_t, OP_MUL>{});
-    case OP_DIV: return pick(integral_constant<int32_t, OP_DIV>{});
-    case OP_MOD: return pick(integral_constant<int32_t, OP_MOD>{});
-    case OP_IDIV: return pick(integral_constant<int32_t, OP_IDIV>{});
-    case OP_LT: return pick(integral_constant<int32_t, OP_LT>{});
-    case OP_LE: return pick(integral_constant<int32_t, OP_LE>{});
-    case OP_GT: return pick(integral_constant<int32_t, OP_GT>{});
-    case OP_GE: return pick(integral_constant<int32_t, OP_GE>{});
-    case TK_ASSIGN:
-    case OP_EQ: return pick(integral_constant<int32_t, OP_EQ>{});
-    case OP_NE: return pick(integral_constant<int32_t, OP_NE>{});
-    case OP_AND: return pick(integral_constant<int32_t, OP_AND>{});
-    case OP_OR: return pick(integral_constant<int32_t, OP_OR>{});
-    default: return other;
+        case OP_ADD:
+            return pick(integral_constant<int32_t, OP_ADD>{});
+        case OP_SUB:
+            return pick(integral_constant<int32_t, OP_SUB>{});
+        case OP_MUL:
+            return pick(integral_constant<int32_t, OP_MUL>{});
+        case OP_DIV:
+            return pick(integral_constant<int32_t, OP_DIV>{});
+        case OP_MOD:
+            return pick(integral_constant<int32_t, OP_MOD>{});
+        case OP_IDIV:
+            return pick(integral_constant<int32_t, OP_IDIV>{});
+        case OP_LT:
+            return pick(integral_constant<int32_t, OP_LT>{});
+        case OP_LE:
+            return pick(integral_constant<int32_t, OP_LE>{});
+        case OP_GT:
+            return pick(integral_constant<int32_t, OP_GT>{});
+        case OP_GE:
+            return pick(integral_constant<int32_t, OP_GE>{});
+        case TK_ASSIGN:
+        case OP_EQ:
+            return pick(integral_constant<int32_t, OP_EQ>{});
+        case OP_NE:
+            return pick(integral_constant<int32_t, OP_NE>{});
+        case OP_AND:
+            return pick(integral_constant<int32_t, OP_AND>{});
+        case OP_OR:
+            return pick(integral_constant<int32_t, OP_OR>{});
+        default:
+            return other;
     }
 }
 
@@ -592,14 +643,22 @@ bool NumIndexed(const RToken& n, RContext& c, double& out)
 int32_t CompoundOperator(int32_t assign)
 {
     switch (assign) {
-    case TK_ADD_ASSIGN: return OP_ADD;
-    case TK_SUB_ASSIGN: return OP_SUB;
-    case TK_MUL_ASSIGN: return OP_MUL;
-    case TK_DIV_ASSIGN: return OP_DIV;
-    case TK_OR_ASSIGN: return OP_BITOR;
-    case TK_AND_ASSIGN: return OP_BITAND;
-    case TK_XOR_ASSIGN: return OP_BITXOR;
-    default: return 0;
+        case TK_ADD_ASSIGN:
+            return OP_ADD;
+        case TK_SUB_ASSIGN:
+            return OP_SUB;
+        case TK_MUL_ASSIGN:
+            return OP_MUL;
+        case TK_DIV_ASSIGN:
+            return OP_DIV;
+        case TK_OR_ASSIGN:
+            return OP_BITOR;
+        case TK_AND_ASSIGN:
+            return OP_BITAND;
+        case TK_XOR_ASSIGN:
+            return OP_BITXOR;
+        default:
+            return 0;
     }
 }
 
@@ -615,7 +674,8 @@ int32_t AssignValue(const RToken& n, RContext& c, int32_t selector, int32_t flat
         if (cur != &current) current = *cur;
         const int32_t op = CompoundOperator(n.id);
         double x;
-        if (current.kind == VALUE_REAL && value.kind == VALUE_REAL && RealOperation(op, current.real, value.real, x)) {
+        if (current.kind == VALUE_REAL && value.kind == VALUE_REAL &&
+            RealOperation(op, current.real, value.real, x)) {
             current.real = x;
         } else if (!BinaryOperation(op, *c.code, n.position, current, value)) {
             return ST_ERROR;
@@ -652,7 +712,7 @@ template <int32_t OP>
     if constexpr (OP != 0) {
         // Looked up after the expression ran, which may have moved it.
         const RToken& t = n.children[0];
-        RVariable* var = t.exec == X_LOCAL ? &c.locals[t.slot]
+        RVariable* var = t.exec == X_LOCAL        ? &c.locals[t.slot]
                          : IsDeclaredGlobal(t.id) ? GlobalVariables().Find(t.id)
                                                   : c.self->variables.Find(t.id);
         if (var && (t.exec != X_LOCAL || var->id)) {
@@ -705,14 +765,22 @@ int32_t AssignSimple(const RToken& n, RContext& c)
 TExec AssignSimpleHandler(int32_t assign)
 {
     switch (assign) {
-    case TK_ADD_ASSIGN: return AssignSimple<OP_ADD>;
-    case TK_SUB_ASSIGN: return AssignSimple<OP_SUB>;
-    case TK_MUL_ASSIGN: return AssignSimple<OP_MUL>;
-    case TK_DIV_ASSIGN: return AssignSimple<OP_DIV>;
-    case TK_OR_ASSIGN: return AssignSimple<OP_BITOR>;
-    case TK_AND_ASSIGN: return AssignSimple<OP_BITAND>;
-    case TK_XOR_ASSIGN: return AssignSimple<OP_BITXOR>;
-    default: return AssignSimple<0>;
+        case TK_ADD_ASSIGN:
+            return AssignSimple<OP_ADD>;
+        case TK_SUB_ASSIGN:
+            return AssignSimple<OP_SUB>;
+        case TK_MUL_ASSIGN:
+            return AssignSimple<OP_MUL>;
+        case TK_DIV_ASSIGN:
+            return AssignSimple<OP_DIV>;
+        case TK_OR_ASSIGN:
+            return AssignSimple<OP_BITOR>;
+        case TK_AND_ASSIGN:
+            return AssignSimple<OP_BITAND>;
+        case TK_XOR_ASSIGN:
+            return AssignSimple<OP_BITXOR>;
+        default:
+            return AssignSimple<0>;
     }
 }
 
@@ -848,34 +916,43 @@ int32_t With(const RToken& n, RContext& c)
     const RInstanceWorld& w = InstanceWorld();
     int32_t st = ST_NORMAL;
     switch (selector) {
-    case SELECT_LOCAL: Fail(c, n.position, "Cannot use local in with statement."); return ST_ERROR;
-    case SELECT_GLOBAL: Fail(c, n.position, "Cannot use global in with statement."); return ST_ERROR;
-    case SELECT_NOONE: return ST_NORMAL;
-    case SELECT_SELF:
-    case SELECT_UNQUALIFIED: st = WithBody(body, c, c.self); break;
-    case SELECT_OTHER: st = WithBody(body, c, c.other); break;
-    case SELECT_ALL:
-    default:
-        if (selector >= FIRST_INSTANCE_ID) {
-            CInstance* inst = w.find(selector);
-            if (inst && !inst->deleted) st = WithBody(body, c, inst);
-            break;
-        }
-        if (selector < 0 && selector != SELECT_ALL) return ST_NORMAL;
-        {
-            const bool all = selector == SELECT_ALL;
-            const int32_t count = all ? w.count() : w.object_count(selector);
-            for (int32_t i = 0; i < count; ++i) {
-                CInstance* inst = all ? w.at(i) : w.object_at(selector, i);
-                if (!inst) break;
-                if (inst->deleted) continue;
-                st = WithBody(body, c, inst);
-                if (st == ST_BREAK) return ST_NORMAL;
-                if (st == ST_CONTINUE) continue;
-                if (st != ST_NORMAL) return st;
-            }
+        case SELECT_LOCAL:
+            Fail(c, n.position, "Cannot use local in with statement.");
+            return ST_ERROR;
+        case SELECT_GLOBAL:
+            Fail(c, n.position, "Cannot use global in with statement.");
+            return ST_ERROR;
+        case SELECT_NOONE:
             return ST_NORMAL;
-        }
+        case SELECT_SELF:
+        case SELECT_UNQUALIFIED:
+            st = WithBody(body, c, c.self);
+            break;
+        case SELECT_OTHER:
+            st = WithBody(body, c, c.other);
+            break;
+        case SELECT_ALL:
+        default:
+            if (selector >= FIRST_INSTANCE_ID) {
+                CInstance* inst = w.find(selector);
+                if (inst && !inst->deleted) st = WithBody(body, c, inst);
+                break;
+            }
+            if (selector < 0 && selector != SELECT_ALL) return ST_NORMAL;
+            {
+                const bool all = selector == SELECT_ALL;
+                const int32_t count = all ? w.count() : w.object_count(selector);
+                for (int32_t i = 0; i < count; ++i) {
+                    CInstance* inst = all ? w.at(i) : w.object_at(selector, i);
+                    if (!inst) break;
+                    if (inst->deleted) continue;
+                    st = WithBody(body, c, inst);
+                    if (st == ST_BREAK) return ST_NORMAL;
+                    if (st == ST_CONTINUE) continue;
+                    if (st != ST_NORMAL) return st;
+                }
+                return ST_NORMAL;
+            }
     }
     return st == ST_CONTINUE ? ST_NORMAL : st;
 }
@@ -939,7 +1016,8 @@ int32_t ExecFor(const RToken& n, RContext& c)
     if (st != ST_NORMAL) return st;
     for (;;) {
         bool truth;
-        if (!Condition(n.children[1], c, "Expression expected", n.children[1].position, truth)) return ST_ERROR;
+        if (!Condition(n.children[1], c, "Expression expected", n.children[1].position, truth))
+            return ST_ERROR;
         if (!truth) return ST_NORMAL;
         st = Exec(n.children[3], c);
         if (st == ST_BREAK) return ST_NORMAL;
@@ -1049,62 +1127,64 @@ void PrepareExpression(RToken& n)
     n.exec = X_OTHER;
     n.num = reinterpret_cast<void (*)()>(NumNever);
     switch (n.kind) {
-    case TK_CONSTANT:
-        n.exec = X_CONSTANT;
-        SetHandler(n, EvalConstant);
-        break;
-    case TK_FIXED_VARIABLE: {
-        const bool self_like = n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF;
-        if (n.selector == SELECT_LOCAL && n.slot >= 0) {
-            n.exec = X_LOCAL;
-            SetHandler(n, EvalLocal);
-        } else if (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT) {
-            n.exec = X_UNQUALIFIED;
-            SetHandler(n, EvalUnqualified);
-            n.num = reinterpret_cast<void (*)()>(NumUnqualified);
-        } else if (self_like && n.id >= 0 && n.id < BUILTIN_VARIABLE_LIMIT && ArgumentSlotOf(n.id) >= 0) {
-            n.slot = ArgumentSlotOf(n.id);
-            n.exec = X_ARGUMENT;
-            SetHandler(n, EvalArgument);
-            n.num = reinterpret_cast<void (*)()>(NumArgument);
-        } else if (self_like && n.id >= 0 && n.id < BuiltinVariableSlots()) {
-            SetHandler(n, EvalSelfBuiltin);
-        } else {
-            SetHandler(n, EvalVariable);
-        }
-        break;
-    }
-    case TK_VARIABLE: {
-        const RToken& sel = n.children[0];
-        SetHandler(n, EvalVariable);
-        if (sel.kind == TK_CONSTANT && sel.value.IsReal()) {
-            n.selector = RoundToInt32(sel.value.real);
-            if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
-                (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
-                SetHandler(n, EvalIndexed);
-                n.num = reinterpret_cast<void (*)()>(NumIndexed);
+        case TK_CONSTANT:
+            n.exec = X_CONSTANT;
+            SetHandler(n, EvalConstant);
+            break;
+        case TK_FIXED_VARIABLE: {
+            const bool self_like = n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF;
+            if (n.selector == SELECT_LOCAL && n.slot >= 0) {
+                n.exec = X_LOCAL;
+                SetHandler(n, EvalLocal);
+            } else if (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT) {
+                n.exec = X_UNQUALIFIED;
+                SetHandler(n, EvalUnqualified);
+                n.num = reinterpret_cast<void (*)()>(NumUnqualified);
+            } else if (self_like && n.id >= 0 && n.id < BUILTIN_VARIABLE_LIMIT && ArgumentSlotOf(n.id) >= 0) {
+                n.slot = ArgumentSlotOf(n.id);
+                n.exec = X_ARGUMENT;
+                SetHandler(n, EvalArgument);
+                n.num = reinterpret_cast<void (*)()>(NumArgument);
+            } else if (self_like && n.id >= 0 && n.id < BuiltinVariableSlots()) {
+                SetHandler(n, EvalSelfBuiltin);
+            } else {
+                SetHandler(n, EvalVariable);
             }
+            break;
         }
-        break;
-    }
-    case TK_FUNCTION:
-        n.pure = 0;
-        if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
-            SetHandler(n, EvalScriptCall);
-        else
-            SetHandler(n, CallFunction);
-        break;
-    case NODE_UNARY:
-        SetHandler(n, EvalUnary);
-        if (n.id == OP_SUB) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_SUB>);
-        if (n.id == OP_ADD) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_ADD>);
-        if (n.id == OP_NOT) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_NOT>);
-        break;
-    case NODE_BINARY:
-        n.fn = reinterpret_cast<void (*)()>(BinaryHandler(n.id));
-        n.num = reinterpret_cast<void (*)()>(NumBinaryHandler(n.id));
-        break;
-    default: SetHandler(n, EvalNotExpression); break;
+        case TK_VARIABLE: {
+            const RToken& sel = n.children[0];
+            SetHandler(n, EvalVariable);
+            if (sel.kind == TK_CONSTANT && sel.value.IsReal()) {
+                n.selector = RoundToInt32(sel.value.real);
+                if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
+                    (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
+                    SetHandler(n, EvalIndexed);
+                    n.num = reinterpret_cast<void (*)()>(NumIndexed);
+                }
+            }
+            break;
+        }
+        case TK_FUNCTION:
+            n.pure = 0;
+            if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
+                SetHandler(n, EvalScriptCall);
+            else
+                SetHandler(n, CallFunction);
+            break;
+        case NODE_UNARY:
+            SetHandler(n, EvalUnary);
+            if (n.id == OP_SUB) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_SUB>);
+            if (n.id == OP_ADD) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_ADD>);
+            if (n.id == OP_NOT) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_NOT>);
+            break;
+        case NODE_BINARY:
+            n.fn = reinterpret_cast<void (*)()>(BinaryHandler(n.id));
+            n.num = reinterpret_cast<void (*)()>(NumBinaryHandler(n.id));
+            break;
+        default:
+            SetHandler(n, EvalNotExpression);
+            break;
     }
 }
 
@@ -1113,78 +1193,92 @@ void PrepareStatement(RToken& n)
     auto expr = [&](size_t i) { PrepareExpression(n.children[i]); };
     auto stmt = [&](size_t i) { PrepareStatement(n.children[i]); };
     switch (n.kind) {
-    case NODE_BLOCK:
-        for (size_t i = 0; i < n.children.size(); ++i) stmt(i);
-        SetHandler(n, n.children.size() == 1 ? ExecBlock1 : ExecBlock);
-        break;
-    case TK_FUNCTION:
-        for (size_t i = 0; i < n.children.size(); ++i) expr(i);
-        SetHandler(n, ExecCall);
-        break;
-    case TK_ASSIGN: {
-        expr(0);
-        expr(1);
-        const uint16_t t = n.children[0].exec;
-        if (t == X_LOCAL || t == X_UNQUALIFIED)
-            n.fn = reinterpret_cast<void (*)()>(AssignSimpleHandler(n.id));
-        else if (n.children[0].fn == reinterpret_cast<void (*)()>(EvalIndexed))
-            SetHandler(n, AssignIndexed);
-        else
-            SetHandler(n, Assign);
-        break;
-    }
-    case TK_IF:
-        expr(0);
-        for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
-        SetHandler(n, ExecIf);
-        break;
-    case TK_WHILE:
-        expr(0);
-        stmt(1);
-        SetHandler(n, ExecWhile);
-        break;
-    case TK_WITH:
-        expr(0);
-        stmt(1);
-        SetHandler(n, With);
-        break;
-    case TK_REPEAT:
-        expr(0);
-        stmt(1);
-        SetHandler(n, ExecRepeat);
-        break;
-    case TK_DO:
-        stmt(0);
-        expr(1);
-        SetHandler(n, ExecDo);
-        break;
-    case TK_FOR:
-        stmt(0);
-        expr(1);
-        stmt(2);
-        stmt(3);
-        SetHandler(n, ExecFor);
-        break;
-    case TK_SWITCH:
-        expr(0);
-        for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
-        SetHandler(n, Switch);
-        break;
-    case TK_CASE:
-        expr(0);
-        SetHandler(n, ExecCase);
-        break;
-    case TK_DEFAULT: SetHandler(n, ExecDefault); break;
-    case TK_RETURN:
-        expr(0);
-        SetHandler(n, ExecReturn);
-        break;
-    case TK_EXIT: SetHandler(n, ExecExit); break;
-    case TK_BREAK: SetHandler(n, ExecBreak); break;
-    case TK_CONTINUE: SetHandler(n, ExecContinue); break;
-    case TK_VAR: SetHandler(n, ExecNothing); break;
-    case TK_GLOBALVAR: SetHandler(n, ExecGlobalvar); break;
-    default: SetHandler(n, ExecEmpty); break;
+        case NODE_BLOCK:
+            for (size_t i = 0; i < n.children.size(); ++i) stmt(i);
+            SetHandler(n, n.children.size() == 1 ? ExecBlock1 : ExecBlock);
+            break;
+        case TK_FUNCTION:
+            for (size_t i = 0; i < n.children.size(); ++i) expr(i);
+            SetHandler(n, ExecCall);
+            break;
+        case TK_ASSIGN: {
+            expr(0);
+            expr(1);
+            const uint16_t t = n.children[0].exec;
+            if (t == X_LOCAL || t == X_UNQUALIFIED)
+                n.fn = reinterpret_cast<void (*)()>(AssignSimpleHandler(n.id));
+            else if (n.children[0].fn == reinterpret_cast<void (*)()>(EvalIndexed))
+                SetHandler(n, AssignIndexed);
+            else
+                SetHandler(n, Assign);
+            break;
+        }
+        case TK_IF:
+            expr(0);
+            for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
+            SetHandler(n, ExecIf);
+            break;
+        case TK_WHILE:
+            expr(0);
+            stmt(1);
+            SetHandler(n, ExecWhile);
+            break;
+        case TK_WITH:
+            expr(0);
+            stmt(1);
+            SetHandler(n, With);
+            break;
+        case TK_REPEAT:
+            expr(0);
+            stmt(1);
+            SetHandler(n, ExecRepeat);
+            break;
+        case TK_DO:
+            stmt(0);
+            expr(1);
+            SetHandler(n, ExecDo);
+            break;
+        case TK_FOR:
+            stmt(0);
+            expr(1);
+            stmt(2);
+            stmt(3);
+            SetHandler(n, ExecFor);
+            break;
+        case TK_SWITCH:
+            expr(0);
+            for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
+            SetHandler(n, Switch);
+            break;
+        case TK_CASE:
+            expr(0);
+            SetHandler(n, ExecCase);
+            break;
+        case TK_DEFAULT:
+            SetHandler(n, ExecDefault);
+            break;
+        case TK_RETURN:
+            expr(0);
+            SetHandler(n, ExecReturn);
+            break;
+        case TK_EXIT:
+            SetHandler(n, ExecExit);
+            break;
+        case TK_BREAK:
+            SetHandler(n, ExecBreak);
+            break;
+        case TK_CONTINUE:
+            SetHandler(n, ExecContinue);
+            break;
+        case TK_VAR:
+            SetHandler(n, ExecNothing);
+            break;
+        case TK_GLOBALVAR:
+            SetHandler(n, ExecGlobalvar);
+            break;
+        default:
+            SetHandler(n, ExecEmpty);
+            break;
     }
 }
 
@@ -1197,7 +1291,8 @@ bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result)
     char marker;
     const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
     if (g_Depth == 0) g_StackTop = here;
-    if (g_Depth >= MAX_EXECUTION_DEPTH || (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget)) {
+    if (g_Depth >= MAX_EXECUTION_DEPTH ||
+        (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget)) {
         ReportCodeError(code, 0, "Script calls nested too deeply.");
         return false;
     }

@@ -20,7 +20,7 @@ enum : int32_t { NO_BOX = -100000 };
 // consistent are defined by the world (world/Instance_Class.cpp); the script
 // core never calls them, so it links without the world.
 class CInstance {
-public:
+  public:
     int32_t id = 0;
     int32_t object_index = -1;
     bool deleted = false;     // the destroyed flag: still in the lists until the step ends
@@ -113,11 +113,11 @@ public:
 // Positions refer to the live lists: a `with` takes the count when it starts
 // and asks for each position, so nothing is copied.
 struct RInstanceWorld {
-    int32_t (*count)();                               // active instance list
-    CInstance* (*at)(int32_t position);               // nullptr past the end
-    int32_t (*object_count)(int32_t object);          // instances of object and descendants
+    int32_t (*count)();                       // active instance list
+    CInstance* (*at)(int32_t position);       // nullptr past the end
+    int32_t (*object_count)(int32_t object);  // instances of object and descendants
     CInstance* (*object_at)(int32_t object, int32_t position);
-    CInstance* (*find)(int32_t id);                   // any instance with that id, or nullptr
+    CInstance* (*find)(int32_t id);  // any instance with that id, or nullptr
 };
 
 void SetInstanceWorld(const RInstanceWorld& world);

@@ -14,48 +14,72 @@ struct RWord {
 };
 
 const RWord kWords[] = {
-    {"begin", TK_BEGIN},   {"end", TK_END_BLOCK},   {"if", TK_IF},          {"then", TK_THEN},
-    {"else", TK_ELSE},     {"while", TK_WHILE},     {"do", TK_DO},          {"for", TK_FOR},
-    {"until", TK_UNTIL},   {"repeat", TK_REPEAT},   {"exit", TK_EXIT},      {"break", TK_BREAK},
-    {"continue", TK_CONTINUE}, {"with", TK_WITH},   {"return", TK_RETURN},  {"switch", TK_SWITCH},
-    {"case", TK_CASE},     {"default", TK_DEFAULT}, {"var", TK_VAR},        {"globalvar", TK_GLOBALVAR},
-    {"and", OP_AND},       {"or", OP_OR},           {"not", OP_NOT},        {"div", OP_IDIV},
-    {"mod", OP_MOD},       {"xor", OP_XOR},
+    {"begin", TK_BEGIN},       {"end", TK_END_BLOCK},   {"if", TK_IF},         {"then", TK_THEN},
+    {"else", TK_ELSE},         {"while", TK_WHILE},     {"do", TK_DO},         {"for", TK_FOR},
+    {"until", TK_UNTIL},       {"repeat", TK_REPEAT},   {"exit", TK_EXIT},     {"break", TK_BREAK},
+    {"continue", TK_CONTINUE}, {"with", TK_WITH},       {"return", TK_RETURN}, {"switch", TK_SWITCH},
+    {"case", TK_CASE},         {"default", TK_DEFAULT}, {"var", TK_VAR},       {"globalvar", TK_GLOBALVAR},
+    {"and", OP_AND},           {"or", OP_OR},           {"not", OP_NOT},       {"div", OP_IDIV},
+    {"mod", OP_MOD},           {"xor", OP_XOR},
 };
 
 const RWord kPairs[] = {
-    {":=", TK_ASSIGN}, {"+=", TK_ADD_ASSIGN}, {"-=", TK_SUB_ASSIGN}, {"*=", TK_MUL_ASSIGN},
-    {"/=", TK_DIV_ASSIGN}, {"&&", OP_AND}, {"||", OP_OR}, {"<=", OP_LE}, {"==", OP_EQ},
-    {"!=", OP_NE}, {"<>", OP_NE}, {">=", OP_GE}, {"|=", TK_OR_ASSIGN}, {"&=", TK_AND_ASSIGN},
-    {"^=", TK_XOR_ASSIGN}, {"<<", OP_SHL}, {">>", OP_SHR}, {"^^", OP_XOR},
+    {":=", TK_ASSIGN},     {"+=", TK_ADD_ASSIGN}, {"-=", TK_SUB_ASSIGN}, {"*=", TK_MUL_ASSIGN},
+    {"/=", TK_DIV_ASSIGN}, {"&&", OP_AND},        {"||", OP_OR},         {"<=", OP_LE},
+    {"==", OP_EQ},         {"!=", OP_NE},         {"<>", OP_NE},         {">=", OP_GE},
+    {"|=", TK_OR_ASSIGN},  {"&=", TK_AND_ASSIGN}, {"^=", TK_XOR_ASSIGN}, {"<<", OP_SHL},
+    {">>", OP_SHR},        {"^^", OP_XOR},
 };
 
 int32_t SingleCharKind(char c)
 {
     switch (c) {
-    case '{': return TK_BEGIN;
-    case '}': return TK_END_BLOCK;
-    case '=': return TK_ASSIGN;
-    case '(': return TK_OPEN;
-    case ')': return TK_CLOSE;
-    case '[': return TK_OPEN_INDEX;
-    case ']': return TK_CLOSE_INDEX;
-    case ';': return TK_SEMICOLON;
-    case ':': return TK_COLON;
-    case ',': return TK_COMMA;
-    case '<': return OP_LT;
-    case '>': return OP_GT;
-    case '+': return OP_ADD;
-    case '-': return OP_SUB;
-    case '*': return OP_MUL;
-    case '/': return OP_DIV;
-    case '!': return OP_NOT;
-    case '.': return TK_DOT;
-    case '|': return OP_BITOR;
-    case '&': return OP_BITAND;
-    case '^': return OP_BITXOR;
-    case '~': return OP_BITNOT;
-    default: return TK_UNKNOWN;
+        case '{':
+            return TK_BEGIN;
+        case '}':
+            return TK_END_BLOCK;
+        case '=':
+            return TK_ASSIGN;
+        case '(':
+            return TK_OPEN;
+        case ')':
+            return TK_CLOSE;
+        case '[':
+            return TK_OPEN_INDEX;
+        case ']':
+            return TK_CLOSE_INDEX;
+        case ';':
+            return TK_SEMICOLON;
+        case ':':
+            return TK_COLON;
+        case ',':
+            return TK_COMMA;
+        case '<':
+            return OP_LT;
+        case '>':
+            return OP_GT;
+        case '+':
+            return OP_ADD;
+        case '-':
+            return OP_SUB;
+        case '*':
+            return OP_MUL;
+        case '/':
+            return OP_DIV;
+        case '!':
+            return OP_NOT;
+        case '.':
+            return TK_DOT;
+        case '|':
+            return OP_BITOR;
+        case '&':
+            return OP_BITAND;
+        case '^':
+            return OP_BITXOR;
+        case '~':
+            return OP_BITNOT;
+        default:
+            return TK_UNKNOWN;
     }
 }
 

@@ -97,14 +97,14 @@ bool LookupConstantName(std::string_view name, RValue& out)
 // ---- Parser and post-pass ---------------------------------------------------------
 
 class CCompiler {
-public:
+  public:
     CCompiler(CCode& code, std::vector<RToken2>& tokens) : m_code(code), m_tokens(tokens) {}
 
     bool ParseProgram(RToken& root);
     bool ParseExpressionRoot(RToken& root);
     bool PostPass(RToken& node);
 
-private:
+  private:
     const RToken2& Tok() const { return m_tokens[m_pos]; }
     int32_t Kind() const { return m_tokens[m_pos].kind; }
     bool Error(const char* message, int32_t position = -1)
@@ -212,119 +212,119 @@ bool CCompiler::Statement(RToken& out)
     ++m_pos;
     const int32_t next = Tok().position;  // statement nodes sit at the token after the keyword
     switch (kind) {
-    case TK_BEGIN:
-        out = MakeNode(NODE_BLOCK, next);
-        if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
-        break;
-    case TK_IF:
-        out = MakeNode(TK_IF, next);
-        out.children.resize(2);
-        if (!Expression(out.children[0])) return false;
-        if (Kind() == TK_THEN) ++m_pos;
-        if (!Statement(out.children[1])) return false;
-        if (Kind() == TK_ELSE) {
+        case TK_BEGIN:
+            out = MakeNode(NODE_BLOCK, next);
+            if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
+            break;
+        case TK_IF:
+            out = MakeNode(TK_IF, next);
+            out.children.resize(2);
+            if (!Expression(out.children[0])) return false;
+            if (Kind() == TK_THEN) ++m_pos;
+            if (!Statement(out.children[1])) return false;
+            if (Kind() == TK_ELSE) {
+                ++m_pos;
+                out.children.emplace_back();
+                if (!Statement(out.children[2])) return false;
+            }
+            break;
+        case TK_WHILE:
+        case TK_WITH:
+            out = MakeNode(kind, next);
+            out.children.resize(2);
+            if (!Expression(out.children[0])) return false;
+            if (Kind() == TK_DO) ++m_pos;
+            if (!Statement(out.children[1])) return false;
+            break;
+        case TK_REPEAT:
+            out = MakeNode(kind, next);
+            out.children.resize(2);
+            if (!Expression(out.children[0]) || !Statement(out.children[1])) return false;
+            break;
+        case TK_DO:
+            out = MakeNode(kind, next);
+            out.children.resize(2);
+            if (!Statement(out.children[0])) return false;
+            if (Kind() != TK_UNTIL) return Error("Keyword until expected.");
             ++m_pos;
-            out.children.emplace_back();
+            if (!Expression(out.children[1])) return false;
+            break;
+        case TK_FOR:
+            out = MakeNode(kind, next);
+            out.children.resize(4);
+            if (Kind() != TK_OPEN) return Error("Symbol ( expected.");
+            ++m_pos;
+            if (!Statement(out.children[0])) return false;
+            if (Kind() == TK_SEMICOLON) ++m_pos;
+            if (!Expression(out.children[1])) return false;
+            if (Kind() == TK_SEMICOLON) ++m_pos;
             if (!Statement(out.children[2])) return false;
-        }
-        break;
-    case TK_WHILE:
-    case TK_WITH:
-        out = MakeNode(kind, next);
-        out.children.resize(2);
-        if (!Expression(out.children[0])) return false;
-        if (Kind() == TK_DO) ++m_pos;
-        if (!Statement(out.children[1])) return false;
-        break;
-    case TK_REPEAT:
-        out = MakeNode(kind, next);
-        out.children.resize(2);
-        if (!Expression(out.children[0]) || !Statement(out.children[1])) return false;
-        break;
-    case TK_DO:
-        out = MakeNode(kind, next);
-        out.children.resize(2);
-        if (!Statement(out.children[0])) return false;
-        if (Kind() != TK_UNTIL) return Error("Keyword until expected.");
-        ++m_pos;
-        if (!Expression(out.children[1])) return false;
-        break;
-    case TK_FOR:
-        out = MakeNode(kind, next);
-        out.children.resize(4);
-        if (Kind() != TK_OPEN) return Error("Symbol ( expected.");
-        ++m_pos;
-        if (!Statement(out.children[0])) return false;
-        if (Kind() == TK_SEMICOLON) ++m_pos;
-        if (!Expression(out.children[1])) return false;
-        if (Kind() == TK_SEMICOLON) ++m_pos;
-        if (!Statement(out.children[2])) return false;
-        if (Kind() != TK_CLOSE) return Error("Symbol ) expected.");
-        ++m_pos;
-        if (!Statement(out.children[3])) return false;
-        break;
-    case TK_SWITCH:
-        out = MakeNode(kind, next);
-        out.children.resize(1);
-        if (!Expression(out.children[0])) return false;
-        if (Kind() != TK_BEGIN) return Error("Symbol { expected.");
-        ++m_pos;
-        if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
-        break;
-    case TK_CASE:
-        out = MakeNode(kind, next);
-        out.children.resize(1);
-        if (!Expression(out.children[0])) return false;
-        if (Kind() != TK_COLON) return Error("Symbol : expected.");
-        ++m_pos;
-        break;
-    case TK_DEFAULT:
-        out = MakeNode(kind, next);
-        if (Kind() != TK_COLON) return Error("Symbol : expected.");
-        ++m_pos;
-        break;
-    case TK_EXIT:
-    case TK_BREAK:
-    case TK_CONTINUE:
-        out = MakeNode(kind, next);
-        break;
-    case TK_RETURN:
-        out = MakeNode(kind, next);
-        out.children.resize(1);
-        if (!Expression(out.children[0])) return false;
-        break;
-    case TK_VAR:
-    case TK_GLOBALVAR:
-        out = MakeNode(kind, next);
-        while (Kind() == TK_VARIABLE) {
-            if (Tok().id < USER_VARIABLE_BASE) return Error("Cannot redeclare a builtin variable.");
-            RToken c = MakeConstant(RValue(0.0), Tok().position);
-            c.id = Tok().id;
-            out.children.push_back(std::move(c));
+            if (Kind() != TK_CLOSE) return Error("Symbol ) expected.");
             ++m_pos;
-            if (Kind() == TK_COMMA) ++m_pos;
+            if (!Statement(out.children[3])) return false;
+            break;
+        case TK_SWITCH:
+            out = MakeNode(kind, next);
+            out.children.resize(1);
+            if (!Expression(out.children[0])) return false;
+            if (Kind() != TK_BEGIN) return Error("Symbol { expected.");
+            ++m_pos;
+            if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
+            break;
+        case TK_CASE:
+            out = MakeNode(kind, next);
+            out.children.resize(1);
+            if (!Expression(out.children[0])) return false;
+            if (Kind() != TK_COLON) return Error("Symbol : expected.");
+            ++m_pos;
+            break;
+        case TK_DEFAULT:
+            out = MakeNode(kind, next);
+            if (Kind() != TK_COLON) return Error("Symbol : expected.");
+            ++m_pos;
+            break;
+        case TK_EXIT:
+        case TK_BREAK:
+        case TK_CONTINUE:
+            out = MakeNode(kind, next);
+            break;
+        case TK_RETURN:
+            out = MakeNode(kind, next);
+            out.children.resize(1);
+            if (!Expression(out.children[0])) return false;
+            break;
+        case TK_VAR:
+        case TK_GLOBALVAR:
+            out = MakeNode(kind, next);
+            while (Kind() == TK_VARIABLE) {
+                if (Tok().id < USER_VARIABLE_BASE) return Error("Cannot redeclare a builtin variable.");
+                RToken c = MakeConstant(RValue(0.0), Tok().position);
+                c.id = Tok().id;
+                out.children.push_back(std::move(c));
+                ++m_pos;
+                if (Kind() == TK_COMMA) ++m_pos;
+            }
+            break;
+        case TK_FUNCTION:
+            --m_pos;
+            if (!Call(out)) return false;
+            break;
+        case TK_SEMICOLON:
+            out = MakeNode(NODE_EMPTY_STATEMENT, at);
+            break;
+        default: {
+            --m_pos;
+            RToken target;
+            if (!Postfix(target)) return false;
+            if (target.kind != TK_VARIABLE) return Error("Variable name expected.", at);
+            if (!IsAssignOperator(Kind())) return Error("Assignment operator expected.");
+            out = MakeNode(TK_ASSIGN, at, Kind());
+            ++m_pos;
+            out.children.resize(2);
+            out.children[0] = std::move(target);
+            if (!Expression(out.children[1])) return false;
+            break;
         }
-        break;
-    case TK_FUNCTION:
-        --m_pos;
-        if (!Call(out)) return false;
-        break;
-    case TK_SEMICOLON:
-        out = MakeNode(NODE_EMPTY_STATEMENT, at);
-        break;
-    default: {
-        --m_pos;
-        RToken target;
-        if (!Postfix(target)) return false;
-        if (target.kind != TK_VARIABLE) return Error("Variable name expected.", at);
-        if (!IsAssignOperator(Kind())) return Error("Assignment operator expected.");
-        out = MakeNode(TK_ASSIGN, at, Kind());
-        ++m_pos;
-        out.children.resize(2);
-        out.children[0] = std::move(target);
-        if (!Expression(out.children[1])) return false;
-        break;
-    }
     }
     SkipSemicolons();
     --m_depth;
@@ -341,12 +341,18 @@ namespace {
 bool OperatorAtLevel(int level, int32_t k)
 {
     switch (level) {
-    case 1: return k == OP_AND || k == OP_OR || k == OP_XOR;
-    case 2: return k == TK_ASSIGN || (k >= OP_LT && k <= OP_GT);
-    case 3: return k == OP_BITOR || k == OP_BITAND || k == OP_BITXOR;
-    case 4: return k == OP_SHL || k == OP_SHR;
-    case 5: return k == OP_ADD || k == OP_SUB;
-    default: return k == OP_MUL || k == OP_DIV || k == OP_IDIV || k == OP_MOD;
+        case 1:
+            return k == OP_AND || k == OP_OR || k == OP_XOR;
+        case 2:
+            return k == TK_ASSIGN || (k >= OP_LT && k <= OP_GT);
+        case 3:
+            return k == OP_BITOR || k == OP_BITAND || k == OP_BITXOR;
+        case 4:
+            return k == OP_SHL || k == OP_SHR;
+        case 5:
+            return k == OP_ADD || k == OP_SUB;
+        default:
+            return k == OP_MUL || k == OP_DIV || k == OP_IDIV || k == OP_MOD;
     }
 }
 
@@ -401,25 +407,25 @@ bool CCompiler::Postfix(RToken& out)
 bool CCompiler::Primary(RToken& out)
 {
     switch (Kind()) {
-    case TK_OPEN: {
-        if (!Enter()) return false;
-        ++m_pos;
-        if (!Expression(out)) return false;
-        if (Kind() != TK_CLOSE) return Error("Symbol ) expected.");
-        ++m_pos;
-        --m_depth;
-        return true;
-    }
-    case TK_CONSTANT:
-        out = MakeConstant(Tok().value, Tok().position);
-        ++m_pos;
-        return true;
-    case TK_FUNCTION:
-        return Call(out);
-    case TK_VARIABLE:
-        return Variable(out, MakeConstant(RValue(double(SELECT_UNQUALIFIED)), Tok().position));
-    default:
-        return Error("Unexpected symbol in expression.");
+        case TK_OPEN: {
+            if (!Enter()) return false;
+            ++m_pos;
+            if (!Expression(out)) return false;
+            if (Kind() != TK_CLOSE) return Error("Symbol ) expected.");
+            ++m_pos;
+            --m_depth;
+            return true;
+        }
+        case TK_CONSTANT:
+            out = MakeConstant(Tok().value, Tok().position);
+            ++m_pos;
+            return true;
+        case TK_FUNCTION:
+            return Call(out);
+        case TK_VARIABLE:
+            return Variable(out, MakeConstant(RValue(double(SELECT_UNQUALIFIED)), Tok().position));
+        default:
+            return Error("Unexpected symbol in expression.");
     }
 }
 
@@ -476,48 +482,49 @@ bool CCompiler::PostPass(RToken& node)
     for (RToken& c : node.children)
         if (!PostPass(c)) return false;
     switch (node.kind) {
-    case TK_VAR:
-        for (const RToken& c : node.children)
-            if (!m_locals.count(c.id)) {
-                m_locals[c.id] = int32_t(m_code.m_local_ids.size());
-                m_code.m_local_ids.push_back(c.id);
+        case TK_VAR:
+            for (const RToken& c : node.children)
+                if (!m_locals.count(c.id)) {
+                    m_locals[c.id] = int32_t(m_code.m_local_ids.size());
+                    m_code.m_local_ids.push_back(c.id);
+                }
+            return true;
+        case TK_VARIABLE: {
+            RToken& sel = node.children[0];
+            if (sel.kind != TK_CONSTANT) return true;
+            if (sel.value.IsReal() &&
+                (sel.value.real == double(SELECT_UNQUALIFIED) || sel.value.real == double(SELECT_LOCAL))) {
+                auto it = m_locals.find(node.id);
+                if (it != m_locals.end()) {
+                    sel.value.real = SELECT_LOCAL;
+                    node.slot = it->second;
+                }
             }
-        return true;
-    case TK_VARIABLE: {
-        RToken& sel = node.children[0];
-        if (sel.kind != TK_CONSTANT) return true;
-        if (sel.value.IsReal() && (sel.value.real == double(SELECT_UNQUALIFIED) || sel.value.real == double(SELECT_LOCAL))) {
-            auto it = m_locals.find(node.id);
-            if (it != m_locals.end()) {
-                sel.value.real = SELECT_LOCAL;
-                node.slot = it->second;
+            if (node.children.size() > 1) return true;
+            if (!sel.value.IsReal()) return Error("Left hand side must be a real value.", node.position);
+            node.kind = TK_FIXED_VARIABLE;
+            node.selector = RoundToInt32(sel.value.real);
+            return true;
+        }
+        case NODE_UNARY:
+            if (node.children[0].kind != TK_CONSTANT) return true;
+            {
+                RValue v = node.children[0].value;
+                if (!UnaryOperation(node.id, m_code, node.children[0].position, v)) return false;
+                node = MakeConstant(v, node.position);
             }
-        }
-        if (node.children.size() > 1) return true;
-        if (!sel.value.IsReal()) return Error("Left hand side must be a real value.", node.position);
-        node.kind = TK_FIXED_VARIABLE;
-        node.selector = RoundToInt32(sel.value.real);
-        return true;
-    }
-    case NODE_UNARY:
-        if (node.children[0].kind != TK_CONSTANT) return true;
-        {
-            RValue v = node.children[0].value;
-            if (!UnaryOperation(node.id, m_code, node.children[0].position, v)) return false;
-            node = MakeConstant(v, node.position);
-        }
-        return true;
-    case NODE_BINARY:
-        if (node.children[0].kind != TK_CONSTANT || node.children[1].kind != TK_CONSTANT) return true;
-        {
-            RValue v = node.children[0].value;
-            if (!BinaryOperation(node.id, m_code, node.children[1].position, v, node.children[1].value))
-                return false;
-            node = MakeConstant(v, node.position);
-        }
-        return true;
-    default:
-        return true;
+            return true;
+        case NODE_BINARY:
+            if (node.children[0].kind != TK_CONSTANT || node.children[1].kind != TK_CONSTANT) return true;
+            {
+                RValue v = node.children[0].value;
+                if (!BinaryOperation(node.id, m_code, node.children[1].position, v, node.children[1].value))
+                    return false;
+                node = MakeConstant(v, node.position);
+            }
+            return true;
+        default:
+            return true;
     }
 }
 

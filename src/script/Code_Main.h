@@ -9,19 +9,78 @@
 
 // Token codes; the same numbers are node kinds and operator ids of the tree.
 enum : int32_t {
-    TK_UNKNOWN = -1, TK_END = -2,
-    TK_NAME = 0, TK_NUMBER = 1, TK_STRING = 2,
-    TK_CONSTANT = 5, TK_FUNCTION = 6, TK_VARIABLE = 7, TK_FIXED_VARIABLE = 8,
-    TK_BEGIN = 11, TK_END_BLOCK, TK_IF, TK_THEN, TK_ELSE, TK_WHILE, TK_DO, TK_FOR, TK_UNTIL,
-    TK_REPEAT, TK_EXIT, TK_BREAK, TK_CONTINUE, TK_WITH, TK_RETURN, TK_SWITCH, TK_CASE,
-    TK_DEFAULT, TK_VAR, TK_GLOBALVAR,
-    TK_ASSIGN = 101, TK_ADD_ASSIGN, TK_SUB_ASSIGN, TK_MUL_ASSIGN, TK_DIV_ASSIGN,
-    TK_OPEN, TK_CLOSE, TK_SEMICOLON, TK_COMMA, TK_OPEN_INDEX, TK_CLOSE_INDEX, TK_DOT, TK_COLON,
-    TK_OR_ASSIGN, TK_AND_ASSIGN, TK_XOR_ASSIGN,
-    OP_AND = 201, OP_OR, OP_NOT, OP_LT, OP_LE, OP_EQ, OP_NE, OP_GE, OP_GT, OP_ADD, OP_SUB, OP_MUL,
-    OP_DIV, OP_IDIV, OP_MOD, OP_XOR, OP_BITOR, OP_BITAND, OP_BITXOR, OP_BITNOT, OP_SHL, OP_SHR,
-    NODE_EMPTY_PROGRAM = -2, NODE_EMPTY_STATEMENT = -1,
-    NODE_BLOCK = 1000, NODE_UNARY = 1010, NODE_BINARY = 1011,
+    TK_UNKNOWN = -1,
+    TK_END = -2,
+    TK_NAME = 0,
+    TK_NUMBER = 1,
+    TK_STRING = 2,
+    TK_CONSTANT = 5,
+    TK_FUNCTION = 6,
+    TK_VARIABLE = 7,
+    TK_FIXED_VARIABLE = 8,
+    TK_BEGIN = 11,
+    TK_END_BLOCK,
+    TK_IF,
+    TK_THEN,
+    TK_ELSE,
+    TK_WHILE,
+    TK_DO,
+    TK_FOR,
+    TK_UNTIL,
+    TK_REPEAT,
+    TK_EXIT,
+    TK_BREAK,
+    TK_CONTINUE,
+    TK_WITH,
+    TK_RETURN,
+    TK_SWITCH,
+    TK_CASE,
+    TK_DEFAULT,
+    TK_VAR,
+    TK_GLOBALVAR,
+    TK_ASSIGN = 101,
+    TK_ADD_ASSIGN,
+    TK_SUB_ASSIGN,
+    TK_MUL_ASSIGN,
+    TK_DIV_ASSIGN,
+    TK_OPEN,
+    TK_CLOSE,
+    TK_SEMICOLON,
+    TK_COMMA,
+    TK_OPEN_INDEX,
+    TK_CLOSE_INDEX,
+    TK_DOT,
+    TK_COLON,
+    TK_OR_ASSIGN,
+    TK_AND_ASSIGN,
+    TK_XOR_ASSIGN,
+    OP_AND = 201,
+    OP_OR,
+    OP_NOT,
+    OP_LT,
+    OP_LE,
+    OP_EQ,
+    OP_NE,
+    OP_GE,
+    OP_GT,
+    OP_ADD,
+    OP_SUB,
+    OP_MUL,
+    OP_DIV,
+    OP_IDIV,
+    OP_MOD,
+    OP_XOR,
+    OP_BITOR,
+    OP_BITAND,
+    OP_BITXOR,
+    OP_BITNOT,
+    OP_SHL,
+    OP_SHR,
+    NODE_EMPTY_PROGRAM = -2,
+    NODE_EMPTY_STATEMENT = -1,
+    NODE_BLOCK = 1000,
+    NODE_UNARY = 1010,
+    NODE_BINARY = 1011,
 };
 
 // One node of the compiled tree. `kind`, `id`, `selector`, `value`,
@@ -32,10 +91,10 @@ struct RToken {
     int32_t id = 0;
     int32_t selector = 0;
     int32_t position = 0;
-    uint16_t exec = 0;   // interpreter opcode (Code_Exec)
-    uint8_t pure = 1;    // no call anywhere below: evaluating it changes nothing
+    uint16_t exec = 0;  // interpreter opcode (Code_Exec)
+    uint8_t pure = 1;   // no call anywhere below: evaluating it changes nothing
     uint8_t spare = 0;
-    int32_t slot = -1;   // local variable slot
+    int32_t slot = -1;        // local variable slot
     void (*fn)() = nullptr;   // the interpreter's handler for this node
     void (*num)() = nullptr;  // its all-reals shortcut, or nullptr
     RValue value;
@@ -47,10 +106,12 @@ enum : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
 // One piece of source (script, code action, argument, trigger condition,
 // constant value, run-time string) and its compiled tree.
 class CCode {
-public:
+  public:
     CCode() = default;
     CCode(std::string text, bool is_expression)
-        : m_kind(is_expression ? CODE_EXPRESSION : CODE_PROGRAM), m_text(std::move(text)) {}
+        : m_kind(is_expression ? CODE_EXPRESSION : CODE_PROGRAM), m_text(std::move(text))
+    {
+    }
     CCode(const CCode&) = delete;
     CCode& operator=(const CCode&) = delete;
 
@@ -67,7 +128,7 @@ public:
     int32_t LocalSlots() const { return int32_t(m_local_ids.size()); }
     const std::vector<int32_t>& LocalIds() const { return m_local_ids; }
 
-private:
+  private:
     friend class CCompiler;
     int32_t m_kind = CODE_PROGRAM;
     bool m_compiled = false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,7 +10,7 @@
 // An immutable, reference-counted 8-bit string. Copying shares the text; the
 // empty string holds no allocation. One thread only: the count is plain.
 class RString {
-public:
+  public:
     RString() = default;
     RString(std::string_view s) : m_rep(s.empty() ? nullptr : Make(s.data(), s.size())) {}
     RString(const char* s) : RString(std::string_view(s)) {}
@@ -75,7 +75,7 @@ public:
     }
     friend bool operator==(const RString& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     struct Rep {
         uint32_t refs;
         size_t length;

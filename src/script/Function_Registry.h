@@ -13,8 +13,13 @@ enum { MAX_ARGUMENTS = 16 };
 // A built-in function: self, other, the number of arguments passed, the result
 // (real 0 on entry) and the 16 argument slots. Problems are reported through
 // ShowError (script/Code_Error.h); the handler always returns normally.
-using TBuiltinFunction = void (*)(CInstance* self, CInstance* other, int argc, RValue& result,
-                                  RValue* args);
+using TBuiltinFunction = void (*)(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args);
+
+// Every handler is written with this one macro, so its parameters always
+// carry these names: BUILTIN(F_SpriteAdd) { ... args[0] ... result.SetReal(...); }
+#define BUILTIN(name)                                                              \
+    void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
+              [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, [[maybe_unused]] RValue* args)
 
 // One entry of a family's table: {name, handler, argument count (-1: 0 to 16)}.
 struct RFunctionEntry {

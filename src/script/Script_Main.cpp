@@ -47,7 +47,8 @@ int32_t FindCallable(std::string_view name)
 
 int32_t ArgumentCount(int32_t id)
 {
-    if (id >= EXTENSION_ID_BASE) return g_HaveExtensions ? g_Extensions.argument_count(id - EXTENSION_ID_BASE) : -100;
+    if (id >= EXTENSION_ID_BASE)
+        return g_HaveExtensions ? g_Extensions.argument_count(id - EXTENSION_ID_BASE) : -100;
     if (id >= SCRIPT_ID_BASE) return ScriptExists(id - SCRIPT_ID_BASE) ? -1 : -100;
     if (id >= 0 && id < BuiltinCount()) return BuiltinEntry(id).argc;
     return -100;
@@ -168,7 +169,8 @@ bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValu
     return ok;
 }
 
-bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, const RValue* args, RValue& result)
+bool CallScript(int32_t index, CInstance* self, CInstance* other, int argc, const RValue* args,
+                RValue& result)
 {
     RValue slots[ARGUMENT_SLOTS];
     for (int i = 0; i < argc && i < ARGUMENT_SLOTS; ++i) slots[i] = args[i];

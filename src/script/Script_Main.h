@@ -31,7 +31,7 @@ const RExtensionHooks* ExtensionHooks();
 // ---- Script table --------------------------------------------------------------
 
 bool ScriptExists(int32_t index);
-std::string ScriptName(int32_t index);  // "<undefined>" when missing
+std::string ScriptName(int32_t index);       // "<undefined>" when missing
 int32_t ScriptIndex(std::string_view name);  // -1 when none
 int32_t ScriptCount();
 std::string ScriptText(int32_t index);  // "" when missing
@@ -42,8 +42,8 @@ int32_t AddScript(std::string name, std::string text);
 void ClearScripts();
 // One slot of the scripts section: the record after the name is int32 800 and
 // the code text. False (with a message) on a wrong version or short record.
-bool LoadScriptRecord(int32_t index, bool exists, const std::string& name,
-                      const std::vector<uint8_t>& record, std::string& error);
+bool LoadScriptRecord(int32_t index, bool exists, const std::string& name, const std::vector<uint8_t>& record,
+                      std::string& error);
 
 // Compiles every script in index order; the first failure is reported as a
 // fatal error ("COMPILATION ERROR in Script: " + name + CR + text).

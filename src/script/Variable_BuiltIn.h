@@ -23,8 +23,7 @@ struct RBuiltinVariable {
 // order of built-in names (the 51 instance variables, then the globals), so
 // the ids are the same whichever family registers first; a name outside that
 // list gets the next id after it. At most 500 entries.
-void RegisterBuiltinVariable(const char* name, TVariableGetter getter, TVariableSetter setter,
-                             bool writable);
+void RegisterBuiltinVariable(const char* name, TVariableGetter getter, TVariableSetter setter, bool writable);
 
 // The id of a registered built-in variable, or -1.
 int32_t FindBuiltinVariable(std::string_view name);

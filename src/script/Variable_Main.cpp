@@ -29,7 +29,8 @@ const RValue* RVariable::Element(int32_t flat) const
     if (flat == 0) return &value;
     // One-dimensional indices live in row 0: no division for them.
     size_t row = 0, col = size_t(flat);
-    if (flat >= ARRAY_ROW_LENGTH) row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
+    if (flat >= ARRAY_ROW_LENGTH)
+        row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
     if (row >= rows.size() || col >= rows[row].size()) return nullptr;
     return &rows[row][col];
 }
@@ -38,7 +39,8 @@ RValue& RVariable::ElementForWrite(int32_t flat)
 {
     if (flat == 0) return value;
     size_t row = 0, col = size_t(flat);
-    if (flat >= ARRAY_ROW_LENGTH) row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
+    if (flat >= ARRAY_ROW_LENGTH)
+        row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
     if (row >= rows.size()) rows.resize(row + 1);
     std::vector<RValue>& r = rows[row];
     if (col >= r.size()) r.resize(col + 1);

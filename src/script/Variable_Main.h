@@ -11,9 +11,9 @@ class CStream;
 class CInstance;
 
 enum : int32_t {
-    ARRAY_ROW_LENGTH = 32000,      // a[i,j] is flat index i*32000 + j
+    ARRAY_ROW_LENGTH = 32000,        // a[i,j] is flat index i*32000 + j
     BUILTIN_VARIABLE_LIMIT = 10000,  // ids below are built-in everywhere
-    USER_VARIABLE_BASE = 100000,   // user variable k has id 100000 + k
+    USER_VARIABLE_BASE = 100000,     // user variable k has id 100000 + k
     ARGUMENT_SLOTS = 16,
 };
 
@@ -34,7 +34,7 @@ struct RVariable {
 // table of positions; the few other ids (built-in ids written to the globals)
 // are scanned. Pointers to items stay valid only until the next append.
 class CVariableList {
-public:
+  public:
     void Clear();
     void Assign(const CVariableList& source);
 
@@ -67,7 +67,7 @@ public:
     void WriteTo(CStream& stream) const;
     bool ReadFrom(CStream& stream);
 
-private:
+  private:
     RVariable* FindOther(int32_t id);
     RVariable& Append(int32_t id);
 

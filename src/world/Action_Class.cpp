@@ -71,7 +71,8 @@ bool CAction::Prepare()
         int32_t& k = argument_kinds[i];
         const std::string& text = argument_texts[i];
         if (k == ARG_CONSTANT) continue;  // prepared before
-        if (k == ARG_EITHER) k = !text.empty() && (text[0] == '\'' || text[0] == '"') ? ARG_EXPRESSION : ARG_STRING;
+        if (k == ARG_EITHER)
+            k = !text.empty() && (text[0] == '\'' || text[0] == '"') ? ARG_EXPRESSION : ARG_STRING;
         if (k == ARG_STRING || k == ARG_FONT_STRING) {
             argument_values[i] = RValue(text);
             k = ARG_CONSTANT;
@@ -228,7 +229,7 @@ void PerformApplied(CInstance* self, CInstance* other, CAction& a)
 constexpr int32_t kStop = -1;
 
 class CWalker {
-public:
+  public:
     CWalker(CInstance* self, CInstance* other, CActionList& list)
         : m_self(self), m_other(other), m_list(list), m_count(int32_t(list.size()))
     {
@@ -240,28 +241,31 @@ public:
         g_ErrorContext.action = i;
         CAction& a = *m_list[size_t(i)];
         switch (a.kind) {
-        case ACTION_END_BLOCK:
-        case ACTION_ELSE: return i + 1;
-        case ACTION_BEGIN_BLOCK: {
-            int32_t j = i + 1;
-            while (j < m_count && m_list[size_t(j)]->kind != ACTION_END_BLOCK) {
-                j = Run(j);
-                if (j == kStop) return kStop;
+            case ACTION_END_BLOCK:
+            case ACTION_ELSE:
+                return i + 1;
+            case ACTION_BEGIN_BLOCK: {
+                int32_t j = i + 1;
+                while (j < m_count && m_list[size_t(j)]->kind != ACTION_END_BLOCK) {
+                    j = Run(j);
+                    if (j == kStop) return kStop;
+                }
+                return j < m_count ? j + 1 : kStop;
             }
-            return j < m_count ? j + 1 : kStop;
-        }
-        case ACTION_REPEAT: {
-            const int32_t times = RepeatCount(a);
-            if (times < 1) return Skip(i + 1);
-            int32_t next = kStop;
-            for (int32_t t = 0; t < times; ++t) {
-                next = Run(i + 1);
-                if (next == kStop) return kStop;
+            case ACTION_REPEAT: {
+                const int32_t times = RepeatCount(a);
+                if (times < 1) return Skip(i + 1);
+                int32_t next = kStop;
+                for (int32_t t = 0; t < times; ++t) {
+                    next = Run(i + 1);
+                    if (next == kStop) return kStop;
+                }
+                return next;
             }
-            return next;
-        }
-        case ACTION_EXIT: return kStop;
-        default: break;
+            case ACTION_EXIT:
+                return kStop;
+            default:
+                break;
         }
         if (a.is_question) {
             const bool answer = AskApplied(m_self, m_other, a);
@@ -293,7 +297,7 @@ public:
         return i + 1;
     }
 
-private:
+  private:
     int32_t RepeatCount(CAction& a)
     {
         if (a.argument_count < 1) return 0;

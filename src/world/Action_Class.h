@@ -33,7 +33,7 @@ enum : int32_t { ACTION_ARGUMENTS = 8, ACTION_VERSION = 440 };
 
 // One action of an event or a time line moment.
 class CAction {
-public:
+  public:
     int32_t library_id = 0;
     int32_t action_id = 0;
     int32_t kind = ACTION_NORMAL;

@@ -17,14 +17,20 @@ std::string (*g_TimeLineName)(int32_t) = nullptr;
 int32_t CoveredNumbers(int32_t type, int32_t trigger_count)
 {
     switch (type) {
-    case EV_CREATE:
-    case EV_DESTROY:
-    case EV_DRAW: return 1;
-    case EV_ALARM: return 13;
-    case EV_STEP: return 17;
-    case EV_COLLISION: return 0;
-    case EV_TRIGGER: return trigger_count > 0 ? trigger_count : 0;
-    default: return 129;
+        case EV_CREATE:
+        case EV_DESTROY:
+        case EV_DRAW:
+            return 1;
+        case EV_ALARM:
+            return 13;
+        case EV_STEP:
+            return 17;
+        case EV_COLLISION:
+            return 0;
+        case EV_TRIGGER:
+            return trigger_count > 0 ? trigger_count : 0;
+        default:
+            return 129;
     }
 }
 
@@ -122,32 +128,58 @@ namespace {
 std::string KeyName(int32_t code)
 {
     switch (code) {
-    case 0: return "<no key>";
-    case 1: return "<any key>";
-    case 8: return "<Backspace>";
-    case 9: return "<Tab>";
-    case 13: return "<Enter>";
-    case 16: return "<Shift>";
-    case 17: return "<Ctrl>";
-    case 18: return "<Alt>";
-    case 27: return "<Escape>";
-    case 32: return "<Space>";
-    case 33: return "<Page Up>";
-    case 34: return "<Page Down>";
-    case 35: return "<End>";
-    case 36: return "<Home>";
-    case 37: return "<Left>";
-    case 38: return "<Up>";
-    case 39: return "<Right>";
-    case 40: return "<Down>";
-    case 45: return "<Insert>";
-    case 46: return "<Delete>";
-    case 106: return "Keypad *";
-    case 107: return "Keypad +";
-    case 109: return "Keypad -";
-    case 110: return "Keypad .";
-    case 111: return "Keypad /";
-    default: break;
+        case 0:
+            return "<no key>";
+        case 1:
+            return "<any key>";
+        case 8:
+            return "<Backspace>";
+        case 9:
+            return "<Tab>";
+        case 13:
+            return "<Enter>";
+        case 16:
+            return "<Shift>";
+        case 17:
+            return "<Ctrl>";
+        case 18:
+            return "<Alt>";
+        case 27:
+            return "<Escape>";
+        case 32:
+            return "<Space>";
+        case 33:
+            return "<Page Up>";
+        case 34:
+            return "<Page Down>";
+        case 35:
+            return "<End>";
+        case 36:
+            return "<Home>";
+        case 37:
+            return "<Left>";
+        case 38:
+            return "<Up>";
+        case 39:
+            return "<Right>";
+        case 40:
+            return "<Down>";
+        case 45:
+            return "<Insert>";
+        case 46:
+            return "<Delete>";
+        case 106:
+            return "Keypad *";
+        case 107:
+            return "Keypad +";
+        case 109:
+            return "Keypad -";
+        case 110:
+            return "Keypad .";
+        case 111:
+            return "Keypad /";
+        default:
+            break;
     }
     if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) return std::string(1, char(code)) + "-key";
     if (code >= 96 && code <= 105) return "Keypad " + std::to_string(code - 96);
@@ -181,9 +213,9 @@ std::string MouseName(int32_t n)
 
 std::string OtherName(int32_t n)
 {
-    static const char* const kNames[] = {"Outside Room", "Intersect Boundary", "Game Start",  "Game End",
-                                         "Room Start",   "Room End",           "No More Lives", "Animation End",
-                                         "End Of Path",  "No More Health"};
+    static const char* const kNames[] = {
+        "Outside Room", "Intersect Boundary", "Game Start",    "Game End",    "Room Start",
+        "Room End",     "No More Lives",      "Animation End", "End Of Path", "No More Health"};
     if (n >= 0 && n <= 9) return kNames[n];
     if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
     if (n == 30) return "Close Button";
@@ -195,10 +227,14 @@ std::string OtherName(int32_t n)
 std::string StepKindName(int32_t n)
 {
     switch (n) {
-    case 0: return "";
-    case 1: return "Begin";
-    case 2: return "End";
-    default: return "<unknown>";
+        case 0:
+            return "";
+        case 1:
+            return "Begin";
+        case 2:
+            return "End";
+        default:
+            return "<unknown>";
     }
 }
 
@@ -214,19 +250,32 @@ std::string TriggerName(int32_t n)
 std::string EventName(int32_t type, int32_t number)
 {
     switch (type) {
-    case EV_CREATE: return "Create Event";
-    case EV_DESTROY: return "Destroy Event";
-    case EV_ALARM: return "Alarm Event for alarm " + std::to_string(number);
-    case EV_STEP: return StepKindName(number) + " Step Event";
-    case EV_COLLISION: return "Collision Event with object " + ObjectName(number);
-    case EV_KEYBOARD: return "Keyboard Event for " + KeyName(number) + " Key";
-    case EV_MOUSE: return "Mouse Event for " + MouseName(number);
-    case EV_OTHER: return "Other Event: " + OtherName(number);
-    case EV_DRAW: return "Draw Event";
-    case EV_KEYPRESS: return "Key Press Event for " + KeyName(number) + " Key";
-    case EV_KEYRELEASE: return "Key Release Event for " + KeyName(number) + " Key";
-    case EV_TRIGGER: return "Trigger Event: " + TriggerName(number);
-    default: return "<Unknown Event>";
+        case EV_CREATE:
+            return "Create Event";
+        case EV_DESTROY:
+            return "Destroy Event";
+        case EV_ALARM:
+            return "Alarm Event for alarm " + std::to_string(number);
+        case EV_STEP:
+            return StepKindName(number) + " Step Event";
+        case EV_COLLISION:
+            return "Collision Event with object " + ObjectName(number);
+        case EV_KEYBOARD:
+            return "Keyboard Event for " + KeyName(number) + " Key";
+        case EV_MOUSE:
+            return "Mouse Event for " + MouseName(number);
+        case EV_OTHER:
+            return "Other Event: " + OtherName(number);
+        case EV_DRAW:
+            return "Draw Event";
+        case EV_KEYPRESS:
+            return "Key Press Event for " + KeyName(number) + " Key";
+        case EV_KEYRELEASE:
+            return "Key Release Event for " + KeyName(number) + " Key";
+        case EV_TRIGGER:
+            return "Trigger Event: " + TriggerName(number);
+        default:
+            return "<Unknown Event>";
     }
 }
 

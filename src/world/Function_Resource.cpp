@@ -65,13 +65,34 @@ void F_ObjectGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(o ? Get(*o) : -1);
 }
 
-double SpriteOf(const CObject& o) { return o.sprite; }
-double SolidOf(const CObject& o) { return o.solid ? 1 : 0; }
-double VisibleOf(const CObject& o) { return o.visible ? 1 : 0; }
-double DepthOf(const CObject& o) { return o.depth; }
-double PersistentOf(const CObject& o) { return o.persistent ? 1 : 0; }
-double MaskOf(const CObject& o) { return o.mask; }
-double ParentOf(const CObject& o) { return o.parent; }
+double SpriteOf(const CObject& o)
+{
+    return o.sprite;
+}
+double SolidOf(const CObject& o)
+{
+    return o.solid ? 1 : 0;
+}
+double VisibleOf(const CObject& o)
+{
+    return o.visible ? 1 : 0;
+}
+double DepthOf(const CObject& o)
+{
+    return o.depth;
+}
+double PersistentOf(const CObject& o)
+{
+    return o.persistent ? 1 : 0;
+}
+double MaskOf(const CObject& o)
+{
+    return o.mask;
+}
+double ParentOf(const CObject& o)
+{
+    return o.parent;
+}
 
 void F_ObjectIsAncestor(CInstance*, CInstance*, int, RValue& result, RValue* args)
 {
@@ -79,12 +100,30 @@ void F_ObjectIsAncestor(CInstance*, CInstance*, int, RValue& result, RValue* arg
     result.SetReal(!o ? -1 : o->IsDescendantOf(ArgInt(args[1])) ? 1 : 0);
 }
 
-void SetSprite(CObject& o, const RValue& v) { o.sprite = ArgInt(v); }
-void SetSolid(CObject& o, const RValue& v) { o.solid = ArgFlag(v); }
-void SetVisible(CObject& o, const RValue& v) { o.visible = ArgFlag(v); }
-void SetDepth(CObject& o, const RValue& v) { o.depth = ArgInt(v); }
-void SetPersistent(CObject& o, const RValue& v) { o.persistent = ArgFlag(v); }
-void SetMask(CObject& o, const RValue& v) { o.mask = ArgInt(v); }
+void SetSprite(CObject& o, const RValue& v)
+{
+    o.sprite = ArgInt(v);
+}
+void SetSolid(CObject& o, const RValue& v)
+{
+    o.solid = ArgFlag(v);
+}
+void SetVisible(CObject& o, const RValue& v)
+{
+    o.visible = ArgFlag(v);
+}
+void SetDepth(CObject& o, const RValue& v)
+{
+    o.depth = ArgInt(v);
+}
+void SetPersistent(CObject& o, const RValue& v)
+{
+    o.persistent = ArgFlag(v);
+}
+void SetMask(CObject& o, const RValue& v)
+{
+    o.mask = ArgInt(v);
+}
 
 template <void (*Set)(CObject&, const RValue&)>
 void F_ObjectSet(CInstance*, CInstance*, int, RValue&, RValue* args)
@@ -229,12 +268,30 @@ void F_RoomName(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetString(RString(RoomName(ArgInt(args[0]))));
 }
 
-void SetWidth(CRoom& r, RValue* a) { r.width = ArgInt(a[0]); }
-void SetHeight(CRoom& r, RValue* a) { r.height = ArgInt(a[0]); }
-void SetCaption(CRoom& r, RValue* a) { r.caption = ArgText(a[0]); }
-void SetRoomPersistent(CRoom& r, RValue* a) { r.persistent = ArgFlag(a[0]); }
-void SetCode(CRoom& r, RValue* a) { r.creation_code = ArgText(a[0]); }
-void SetViewsEnabled(CRoom& r, RValue* a) { r.views_enabled = ArgFlag(a[0]); }
+void SetWidth(CRoom& r, RValue* a)
+{
+    r.width = ArgInt(a[0]);
+}
+void SetHeight(CRoom& r, RValue* a)
+{
+    r.height = ArgInt(a[0]);
+}
+void SetCaption(CRoom& r, RValue* a)
+{
+    r.caption = ArgText(a[0]);
+}
+void SetRoomPersistent(CRoom& r, RValue* a)
+{
+    r.persistent = ArgFlag(a[0]);
+}
+void SetCode(CRoom& r, RValue* a)
+{
+    r.creation_code = ArgText(a[0]);
+}
+void SetViewsEnabled(CRoom& r, RValue* a)
+{
+    r.views_enabled = ArgFlag(a[0]);
+}
 void SetBackgroundColour(CRoom& r, RValue* a)
 {
     r.colour = ArgInt(a[0]);

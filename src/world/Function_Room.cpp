@@ -1,6 +1,8 @@
 // The room family and the built-in variables of the current room, its
 // background layers and its views.
 
+#include "world/Function_Room.h"
+
 #include <cmath>
 
 #include "platform/Platform_Clock.h"
@@ -8,7 +10,6 @@
 #include "script/Function_Registry.h"
 #include "script/Run_State.h"
 #include "script/Variable_BuiltIn.h"
-#include "world/Function_Room.h"
 #include "world/Room_Class.h"
 #include "world/Run_Main.h"
 
@@ -161,9 +162,12 @@ template <class T, class V, V T::*F>
 struct RField<F> {
     static T& Owner(int32_t flat)
     {
-        if constexpr (std::is_same_v<T, CRoom>) return CurrentRoom();
-        else if constexpr (std::is_same_v<T, CBack>) return Element(CurrentRoom().backgrounds, flat);
-        else return Element(CurrentRoom().views, flat);
+        if constexpr (std::is_same_v<T, CRoom>)
+            return CurrentRoom();
+        else if constexpr (std::is_same_v<T, CBack>)
+            return Element(CurrentRoom().backgrounds, flat);
+        else
+            return Element(CurrentRoom().views, flat);
     }
     static bool Get(CInstance*, int32_t flat, RValue& r)
     {
@@ -172,9 +176,12 @@ struct RField<F> {
     }
     static bool Set(CInstance*, int32_t flat, const RValue& v)
     {
-        if constexpr (std::is_same_v<V, bool>) Owner(flat).*F = ValueToBool(v);
-        else if constexpr (std::is_same_v<V, int32_t>) Owner(flat).*F = ValueToInt(v);
-        else Owner(flat).*F = v.real;
+        if constexpr (std::is_same_v<V, bool>)
+            Owner(flat).*F = ValueToBool(v);
+        else if constexpr (std::is_same_v<V, int32_t>)
+            Owner(flat).*F = ValueToInt(v);
+        else
+            Owner(flat).*F = v.real;
         return true;
     }
 };

@@ -272,7 +272,8 @@ int32_t TileFind(int32_t id)
 {
     CRoom& room = CurrentRoom();
     const std::vector<RTile>& tiles = room.tiles;
-    if (room.tile_cache >= 0 && size_t(room.tile_cache) < tiles.size() && tiles[size_t(room.tile_cache)].id == id)
+    if (room.tile_cache >= 0 && size_t(room.tile_cache) < tiles.size() &&
+        tiles[size_t(room.tile_cache)].id == id)
         return room.tile_cache;
     for (size_t i = 0; i < tiles.size(); ++i)
         if (tiles[i].id == id) return room.tile_cache = int32_t(i);

@@ -11,7 +11,7 @@
 // every loop over a list takes its length once before it starts, so an index
 // beyond the current end simply yields no instance.
 class CInstanceList {
-public:
+  public:
     CInstanceList() = default;
     CInstanceList(const CInstanceList&) = delete;
     CInstanceList& operator=(const CInstanceList&) = delete;
@@ -64,7 +64,7 @@ public:
     // Makes this list a deep copy of `source` (both lists, every field).
     void CopyFrom(const CInstanceList& source);
 
-private:
+  private:
     void AppendDerived(CInstance* instance);
 
     std::vector<CInstance*> m_active;

@@ -16,14 +16,14 @@ enum : int32_t { OBJECT_VERSION = 430, EVENT_VERSION = 400 };
 // The actions of one event. An event without actions counts as absent
 // everywhere (lookup, event lists, inheritance).
 class CEvent {
-public:
+  public:
     CActionList actions;
     int32_t Count() const { return int32_t(actions.size()); }
 };
 
 // An object: the defaults its instances take, its parent, and its events.
 class CObject {
-public:
+  public:
     int32_t sprite = -1;
     bool solid = false;
     bool visible = true;

@@ -56,7 +56,7 @@ struct RTile {
 
 // One playing area: a room definition, or the live state of a room played.
 class CRoom {
-public:
+  public:
     std::string caption;
     int32_t speed = 30;
     int32_t width = 640, height = 480;
@@ -94,7 +94,7 @@ void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup);
 
 int32_t RoomCount();
 bool RoomExists(int32_t index);
-CRoom* RoomGet(int32_t index);  // the definition
+CRoom* RoomGet(int32_t index);        // the definition
 std::string RoomName(int32_t index);  // "<undefined>" when missing
 int32_t RoomFind(std::string_view name);
 // Appends a default room named "__newroom" + index; its index.

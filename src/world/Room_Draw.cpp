@@ -39,8 +39,9 @@ void DrawLayers(const CRoom& room, bool foreground, double left, double top, dou
 {
     for (const CBack& layer : room.backgrounds) {
         if (!layer.visible || layer.foreground != foreground || !g_Backgrounds.Exists(layer.index)) continue;
-        TextureDrawTiled(BackgroundTexture(layer.index), layer.htiled, layer.vtiled, layer.alpha, layer.blend, left,
-                         top, right - left, bottom - top, layer.x, layer.y, layer.xscale, layer.yscale, 0, 0);
+        TextureDrawTiled(BackgroundTexture(layer.index), layer.htiled, layer.vtiled, layer.alpha, layer.blend,
+                         left, top, right - left, bottom - top, layer.x, layer.y, layer.xscale, layer.yscale,
+                         0, 0);
     }
 }
 
@@ -67,8 +68,8 @@ void DrawInstance(CInstance* inst)
     const int32_t texture = SpriteTexture(inst->sprite_index, int32_t(std::floor(inst->image_index)));
     // The plain path and the extended one meet in the same quad; the plain
     // values make the extended one draw the frame unchanged.
-    TextureDrawExt(texture, inst->image_blend, inst->image_alpha, Radians(inst->image_angle), inst->x, inst->y,
-                   inst->image_xscale, inst->image_yscale, sprite->XOrigin(), sprite->YOrigin());
+    TextureDrawExt(texture, inst->image_blend, inst->image_alpha, Radians(inst->image_angle), inst->x,
+                   inst->y, inst->image_xscale, inst->image_yscale, sprite->XOrigin(), sprite->YOrigin());
 }
 
 void SetItemDepth(double depth)

@@ -9,8 +9,8 @@
 #include "resources/Resource_Main.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
-#include "script/Script_Main.h"
 #include "script/Run_State.h"
+#include "script/Script_Main.h"
 #include "script/Variable_Main.h"
 #include "stdlib/Support_Random.h"
 #include "world/Action_Class.h"
@@ -54,13 +54,15 @@ void Alarms()
 bool Outside(const CInstance* inst, bool shape, double left, double top, double right, double bottom)
 {
     if (!shape) return inst->x < left || inst->x > right || inst->y < top || inst->y > bottom;
-    return inst->bbox_right < left || inst->bbox_left > right || inst->bbox_bottom < top || inst->bbox_top > bottom;
+    return inst->bbox_right < left || inst->bbox_left > right || inst->bbox_bottom < top ||
+           inst->bbox_top > bottom;
 }
 
 bool Crossing(const CInstance* inst, bool shape, double left, double top, double right, double bottom)
 {
     if (!shape) return Outside(inst, false, left, top, right, bottom);
-    return inst->bbox_left < left || inst->bbox_right > right || inst->bbox_top < top || inst->bbox_bottom > bottom;
+    return inst->bbox_left < left || inst->bbox_right > right || inst->bbox_top < top ||
+           inst->bbox_bottom > bottom;
 }
 
 template <class Test>
@@ -116,7 +118,8 @@ void TakeStep()
     if (RoomChangePending()) return;
     Alarms();
     if (RoomChangePending()) return;
-    for (void (*input)() : {g_LoopHooks.keyboard_events, g_LoopHooks.joystick_events, g_LoopHooks.mouse_events}) {
+    for (void (*input)() :
+         {g_LoopHooks.keyboard_events, g_LoopHooks.joystick_events, g_LoopHooks.mouse_events}) {
         Call(input);
         if (RoomChangePending()) return;
     }
@@ -173,23 +176,28 @@ bool CarryOutRoomChange()
 {
     const int32_t request = g_RunState.room_change;
     switch (request) {
-    case ROOM_CHANGE_NONE: return true;
-    case ROOM_CHANGE_END:
-    case ROOM_CHANGE_ABORT: g_RunState.running = false; return false;
-    case ROOM_CHANGE_RESTART:
-        GameEnd();
-        g_RunState.room_change = ROOM_CHANGE_NONE;
-        GameStart();
-        return true;
-    case ROOM_CHANGE_LOAD:
-        g_RunState.room_change = ROOM_CHANGE_NONE;
-        Call(g_LoopHooks.clear_input);
-        LoadGame(PendingLoadFile());
-        return true;
-    default:
-        if (request >= 0) GoToRoom(request);
-        else g_RunState.room_change = ROOM_CHANGE_NONE;
-        return true;
+        case ROOM_CHANGE_NONE:
+            return true;
+        case ROOM_CHANGE_END:
+        case ROOM_CHANGE_ABORT:
+            g_RunState.running = false;
+            return false;
+        case ROOM_CHANGE_RESTART:
+            GameEnd();
+            g_RunState.room_change = ROOM_CHANGE_NONE;
+            GameStart();
+            return true;
+        case ROOM_CHANGE_LOAD:
+            g_RunState.room_change = ROOM_CHANGE_NONE;
+            Call(g_LoopHooks.clear_input);
+            LoadGame(PendingLoadFile());
+            return true;
+        default:
+            if (request >= 0)
+                GoToRoom(request);
+            else
+                g_RunState.room_change = ROOM_CHANGE_NONE;
+            return true;
     }
 }
 

@@ -22,23 +22,23 @@ extern RLoopState g_LoopState;
 // are not part of this build yet. An empty hook does nothing at its place in
 // the step; the step order stays the same whichever exist.
 struct RLoopHooks {
-    bool (*skip_step)() = nullptr;             // game information or splash showing, frozen window
-    void (*function_keys)() = nullptr;         // F1, Esc, F4, F5/F6, F9
-    void (*window_inactive_input)() = nullptr; // clears input when the window is not active
+    bool (*skip_step)() = nullptr;              // game information or splash showing, frozen window
+    void (*function_keys)() = nullptr;          // F1, Esc, F4, F5/F6, F9
+    void (*window_inactive_input)() = nullptr;  // clears input when the window is not active
     void (*keyboard_events)() = nullptr;
     void (*joystick_events)() = nullptr;
     void (*mouse_events)() = nullptr;
     void (*update_path)(CInstance* instance) = nullptr;  // performs the end of path event itself
     void (*collision_events)() = nullptr;
     void (*update_particles)() = nullptr;
-    void (*draw_frame)() = nullptr;    // room drawing, after the views have followed
-    void (*present_frame)() = nullptr; // shows the drawn frame, begins the next
+    void (*draw_frame)() = nullptr;     // room drawing, after the views have followed
+    void (*present_frame)() = nullptr;  // shows the drawn frame, begins the next
     void (*update_debug)() = nullptr;
     void (*input_step_end)() = nullptr;
     void (*process_messages)() = nullptr;
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
-    void (*clear_input)() = nullptr;      // on entering a room and before loading a game
+    void (*clear_input)() = nullptr;  // on entering a room and before loading a game
 };
 extern RLoopHooks g_LoopHooks;
 

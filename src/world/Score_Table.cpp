@@ -202,8 +202,8 @@ void F_DrawHighscore(CInstance* self, CInstance* other, int, RValue&, RValue* ar
         const double y = y0 + double(rank - 1) * h;
         const std::string text = std::to_string(score);
         RValue ignored, width;
-        CallText("draw_text_ext", self, other, {RValue(x), RValue(y), RValue(name), RValue(-1.0), RValue(-1.0)},
-                 ignored);
+        CallText("draw_text_ext", self, other,
+                 {RValue(x), RValue(y), RValue(name), RValue(-1.0), RValue(-1.0)}, ignored);
         CallText("string_width", self, other, {RValue(text)}, width);
         CallText("draw_text_ext", self, other,
                  {RValue(x + w - width.real), RValue(y), RValue(text), RValue(-1.0), RValue(-1.0)}, ignored);

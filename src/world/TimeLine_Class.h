@@ -17,7 +17,7 @@ enum : int32_t { TIME_LINE_SECTION_VERSION = 800, TIME_LINE_VERSION = 500 };
 // actions too, so code in it may clear, delete or add moments of its own time
 // line without pulling the list from under itself.
 class CTimeLine {
-public:
+  public:
     std::vector<int32_t> steps;
     std::vector<std::shared_ptr<CActionList>> actions;
 

@@ -12,7 +12,7 @@ enum : int32_t { TRIGGER_MOMENT_NORMAL = 0, TRIGGER_MOMENT_BEGIN = 1, TRIGGER_MO
 
 // A user-defined event: a named condition checked once per step at its moment.
 class CTrigger {
-public:
+  public:
     std::string name;
     std::string condition;
     CCode code;

@@ -272,8 +272,8 @@ void RegisterInstanceVariables()
     RegisterBuiltinVariable("speed", GetReal<&C::speed>, SetThrough<&C::SetSpeed>, true);
     RegisterBuiltinVariable("friction", GetReal<&C::friction>, SetReal<&C::friction>, true);
     RegisterBuiltinVariable("gravity", GetReal<&C::gravity>, SetReal<&C::gravity>, true);
-    RegisterBuiltinVariable("gravity_direction", GetReal<&C::gravity_direction>, SetReal<&C::gravity_direction>,
-                            true);
+    RegisterBuiltinVariable("gravity_direction", GetReal<&C::gravity_direction>,
+                            SetReal<&C::gravity_direction>, true);
     RegisterBuiltinVariable("object_index", GetInt<&C::object_index>, nullptr, false);
     RegisterBuiltinVariable("id", GetInt<&C::id>, nullptr, false);
     RegisterBuiltinVariable("alarm", GetAlarm, SetAlarm, true);
@@ -291,8 +291,8 @@ void RegisterInstanceVariables()
     RegisterBuiltinVariable("image_number", GetImageNumber, nullptr, false);
     RegisterBuiltinVariable("sprite_width", GetSpriteMeasure<&RSpriteShape::width, &C::image_xscale>, nullptr,
                             false);
-    RegisterBuiltinVariable("sprite_height", GetSpriteMeasure<&RSpriteShape::height, &C::image_yscale>, nullptr,
-                            false);
+    RegisterBuiltinVariable("sprite_height", GetSpriteMeasure<&RSpriteShape::height, &C::image_yscale>,
+                            nullptr, false);
     RegisterBuiltinVariable("sprite_xoffset", GetSpriteMeasure<&RSpriteShape::xorigin, &C::image_xscale>,
                             nullptr, false);
     RegisterBuiltinVariable("sprite_yoffset", GetSpriteMeasure<&RSpriteShape::yorigin, &C::image_yscale>,
@@ -305,7 +305,8 @@ void RegisterInstanceVariables()
     RegisterBuiltinVariable("image_speed", GetReal<&C::image_speed>, SetReal<&C::image_speed>, true);
     RegisterBuiltinVariable("mask_index", GetInt<&C::mask_index>, SetIntThrough<&C::SetMask>, true);
     RegisterBuiltinVariable("path_index", GetInt<&C::path_index>, nullptr, false);
-    RegisterBuiltinVariable("path_position", GetReal<&C::path_position>, SetThrough<&C::SetPathPosition>, true);
+    RegisterBuiltinVariable("path_position", GetReal<&C::path_position>, SetThrough<&C::SetPathPosition>,
+                            true);
     RegisterBuiltinVariable("path_positionprevious", GetReal<&C::path_positionprevious>,
                             SetThrough<&C::SetPathPositionPrevious>, true);
     RegisterBuiltinVariable("path_speed", GetReal<&C::path_speed>, SetReal<&C::path_speed>, true);
@@ -314,8 +315,8 @@ void RegisterInstanceVariables()
                             true);
     RegisterBuiltinVariable("path_endaction", GetInt<&C::path_endaction>, SetInt<&C::path_endaction>, true);
     RegisterBuiltinVariable("timeline_index", GetInt<&C::timeline_index>, SetInt<&C::timeline_index>, true);
-    RegisterBuiltinVariable("timeline_position", GetReal<&C::timeline_position>, SetReal<&C::timeline_position>,
-                            true);
+    RegisterBuiltinVariable("timeline_position", GetReal<&C::timeline_position>,
+                            SetReal<&C::timeline_position>, true);
     RegisterBuiltinVariable("timeline_speed", GetReal<&C::timeline_speed>, SetReal<&C::timeline_speed>, true);
     RegisterBuiltinVariable("timeline_running", GetBool<&C::timeline_running>, SetBool<&C::timeline_running>,
                             true);
@@ -324,7 +325,8 @@ void RegisterInstanceVariables()
 
 void RegisterWorldVariables()
 {
-    RegisterBuiltinVariable("score", GetGlobal<GLOBAL(g_Score.score)>, SetGlobal<GLOBAL(g_Score.score)>, true);
+    RegisterBuiltinVariable("score", GetGlobal<GLOBAL(g_Score.score)>, SetGlobal<GLOBAL(g_Score.score)>,
+                            true);
     RegisterBuiltinVariable("lives", GetGlobal<GLOBAL(g_Score.lives)>, SetLives, true);
     RegisterBuiltinVariable("health", GetGlobal<GLOBAL(g_Score.health)>, SetHealth, true);
     RegisterBuiltinVariable("game_id", GetGlobal<GLOBAL(g_WorldVariables.game_id)>, nullptr, false);

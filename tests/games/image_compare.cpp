@@ -48,8 +48,8 @@ int main(int argc, char** argv)
     RPixelImage expected, actual;
     if (!Load(argv[1], expected) || !Load(argv[2], actual)) return 2;
     if (expected.width != actual.width || expected.height != actual.height) {
-        std::printf("size differs: expected %dx%d, got %dx%d\n", expected.width, expected.height, actual.width,
-                    actual.height);
+        std::printf("size differs: expected %dx%d, got %dx%d\n", expected.width, expected.height,
+                    actual.width, actual.height);
         return 1;
     }
     RPixelImage diff = expected;
@@ -73,7 +73,8 @@ int main(int argc, char** argv)
         }
     if (differing == 0) return 0;
     WriteWholeFile(argv[3], EncodePng(diff));
-    std::printf("%ld pixels differ by more than %d (at most %d), the first at (%d, %d); differences marked in %s\n",
-                differing, tolerance, worst, first_x, first_y, argv[3]);
+    std::printf(
+        "%ld pixels differ by more than %d (at most %d), the first at (%d, %d); differences marked in %s\n",
+        differing, tolerance, worst, first_x, first_y, argv[3]);
     return 1;
 }

@@ -8,9 +8,9 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
-#include "test_display_fixture.h"
 #include "script/Code_Error.h"
 #include "script/Function_Registry.h"
+#include "test_display_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +27,12 @@ struct RFit {
 TEST(DisplayWindow, TheScaleDecidesWhereTheRegionLands)
 {
     const RFit cases[] = {
-        {1, 320, 240, 320, 240, 0, 0, 320, 240},       // fixed factor 1
-        {2, 100, 50, 300, 200, 50, 50, 200, 100},       // fixed factor 2, centred in a larger client
-        {0, 320, 240, 500, 300, 0, 0, 500, 300},        // stretched over the whole client
-        {-1, 100, 100, 400, 200, 100, 0, 200, 200},     // square region in a wide client: equal margins
-        {-1, 200, 100, 300, 300, 0, 75, 300, 150},      // keeps the aspect ratio
-        {-1, 100, 100, 301, 100, 100, 0, 100, 100},     // margins divide with truncation
+        {1, 320, 240, 320, 240, 0, 0, 320, 240},     // fixed factor 1
+        {2, 100, 50, 300, 200, 50, 50, 200, 100},    // fixed factor 2, centred in a larger client
+        {0, 320, 240, 500, 300, 0, 0, 500, 300},     // stretched over the whole client
+        {-1, 100, 100, 400, 200, 100, 0, 200, 200},  // square region in a wide client: equal margins
+        {-1, 200, 100, 300, 300, 0, 75, 300, 150},   // keeps the aspect ratio
+        {-1, 100, 100, 301, 100, 100, 0, 100, 100},  // margins divide with truncation
     };
     for (const RFit& c : cases) {
         ResetWindowState();
@@ -76,7 +76,7 @@ TEST(DisplayWindow, WindowAndRegionCoordinatesMapBothWays)
         int32_t client_w, client_h, wx, wy, rx, ry;
     } cases[] = {
         {1, 200, 100, 30, 40, 30, 40},
-        {2, 300, 200, 70, 60, 10, 5},     // margins of 50 on each side
+        {2, 300, 200, 70, 60, 10, 5},      // margins of 50 on each side
         {0, 400, 200, 200, 100, 100, 50},  // stretched: halves on each axis
         {-1, 400, 200, 150, 100, 50, 100},
     };
@@ -131,8 +131,8 @@ TEST_F(DisplayViews, TurnedViewsRotateAboutTheViewCentre)
         double angle;
         int32_t wx, wy, x, y;
     } cases[] = {
-        {0.005, 0, 0, 0, 0},   // below 0.01 degrees: no turn at all
-        {90, 0, 0, 100, 0},    // a quarter turn: the port's top edge shows the view's right edge
+        {0.005, 0, 0, 0, 0},  // below 0.01 degrees: no turn at all
+        {90, 0, 0, 100, 0},   // a quarter turn: the port's top edge shows the view's right edge
         {90, 100, 0, 100, 100},
         {180, 0, 0, 100, 100},
     };
@@ -181,8 +181,8 @@ class DisplayDevice : public GameDeviceTest {
         ResetWindowState();
         SetErrorWindow(CaptureError);
         g_lastError.clear();
-        m_dir = fs::temp_directory_path() /
-                (std::string("orvana_display_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / (std::string("orvana_display_") +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
     }
     void TearDown() override

@@ -12,13 +12,13 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
-#include "test_display_fixture.h"
 #include "graphics/Surface_Main.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_PictureWindow.h"
 #include "platform/Platform_Window.h"
 #include "platform/Platform_Window_X11.h"
 #include "script/Function_Registry.h"
+#include "test_display_fixture.h"
 
 namespace {
 
@@ -91,7 +91,6 @@ class DisplaySystem : public GameDeviceTest {
         SetViewport(0, 0, 64, 48);
         DrawClear(DeviceColour(colour, 1));
     }
-
 };
 
 TEST_F(DisplaySystem, ModeChangesAndDisplayResetResetTheDevice)

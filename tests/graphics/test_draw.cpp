@@ -177,7 +177,9 @@ TEST_F(DrawShapes, DepthTestingHidesWhatLiesBehind)
 {
     // The screen gets its depth buffer only when depth testing is first turned on.
     auto square = [](float z, uint32_t colour) {
-        const RVertex v[4] = {{0, 0, z, colour, 0, 0}, {8, 0, z, colour, 0, 0}, {8, 8, z, colour, 0, 0},
+        const RVertex v[4] = {{0, 0, z, colour, 0, 0},
+                              {8, 0, z, colour, 0, 0},
+                              {8, 8, z, colour, 0, 0},
                               {0, 8, z, colour, 0, 0}};
         dev().BindTexture(0);
         dev().DrawPrimitive(EPrimitive::TriangleFan, 2, v);

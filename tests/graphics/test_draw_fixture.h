@@ -69,10 +69,7 @@ class DrawTest : public testing::Test {
         }
     }
 
-    static void TearDownTestSuite()
-    {
-        SetDrawDevice(nullptr);
-    }
+    static void TearDownTestSuite() { SetDrawDevice(nullptr); }
 
     void SetUp() override
     {

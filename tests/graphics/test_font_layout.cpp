@@ -82,7 +82,10 @@ TEST(FontLayout, WidthsHeightsAndCharactersOutsideTheRange)
     CFont f = FixedFont();
     EXPECT_EQ(TextWidth(f, "ai W"), 10 + 4 + 7 + 101);
     // Outside the range: the width of the space, or of the first glyph without one.
-    EXPECT_EQ(TextWidth(f, "a\xC8" "a"), 27);
+    EXPECT_EQ(TextWidth(f,
+                        "a\xC8"
+                        "a"),
+              27);
     CFont letters = FixedFont();
     letters.first = 'A';
     letters.last = 'Z';
@@ -93,12 +96,7 @@ TEST(FontLayout, WidthsHeightsAndCharactersOutsideTheRange)
         const char* text;
         int32_t width, height;
     } cases[] = {
-        {"", 1, 1},
-        {"#", 1, 16},
-        {"ab", 20, 16},
-        {"ab#", 20, 16},
-        {"ab#abcd", 40, 32},
-        {"a\\#b", 30, 16},
+        {"", 1, 1}, {"#", 1, 16}, {"ab", 20, 16}, {"ab#", 20, 16}, {"ab#abcd", 40, 32}, {"a\\#b", 30, 16},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringWidth(f, c.text), c.width) << c.text;
@@ -163,7 +161,10 @@ TEST(FontLayout, BlockPlacementWithAlignment)
     // A given line distance, and a character outside the range leaving a gap.
     p = RTextPlacement{};
     p.sep = 30;
-    d = Layout(f, "a\xC8" "b#c", p);
+    d = Layout(f,
+               "a\xC8"
+               "b#c",
+               p);
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[1].code, 'b');
     EXPECT_EQ(d[1].x, 17);

@@ -76,10 +76,8 @@ TEST(FontRecord, DamagedRecordsAreRefused)
         const char* what;
         int32_t version, w, h, length;
     } refused[] = {
-        {"wrong version", 810, 4, 3, 12},
-        {"coverage shorter than the sheet", 800, 4, 3, 11},
-        {"negative sheet width", 800, -4, 3, 12},
-        {"negative coverage length", 800, 0, 0, -1},
+        {"wrong version", 810, 4, 3, 12},           {"coverage shorter than the sheet", 800, 4, 3, 11},
+        {"negative sheet width", 800, -4, 3, 12},   {"negative coverage length", 800, 0, 0, -1},
         {"absurd sheet", 800, 1 << 20, 1 << 20, 0},
     };
     for (const auto& c : refused) {
@@ -102,7 +100,8 @@ TEST(FontRecord, DamagedRecordsAreRefused)
 TEST(FontSheet, GlyphsArePackedInRowsAndTheInkStaysInTheCells)
 {
     for (const auto& [name, size, bold, italic, first, last] :
-         {std::tuple{"Arial", 12, false, false, 32, 127}, std::tuple{"Times New Roman", 30, true, true, 0, 255},
+         {std::tuple{"Arial", 12, false, false, 32, 127},
+          std::tuple{"Times New Roman", 30, true, true, 0, 255},
           std::tuple{"Courier New", 8, false, false, 65, 65}}) {
         SCOPED_TRACE(name);
         CFont f;
@@ -186,12 +185,8 @@ TEST(FontSheet, KnownTextsMeasureAsTheirFaces)
         const char* text;
         int32_t width, height;
     } cases[] = {
-        {&arial, "Hello World", 84, 18},
-        {&arial, "Hello#World", 42, 36},
-        {&arial, "", 1, 1},
-        {&arial, "iiii", 16, 18},
-        {&courier, "Hello World", 88, 15},
-        {&courier, "abc#de#f", 24, 45},
+        {&arial, "Hello World", 84, 18}, {&arial, "Hello#World", 42, 36},   {&arial, "", 1, 1},
+        {&arial, "iiii", 16, 18},        {&courier, "Hello World", 88, 15}, {&courier, "abc#de#f", 24, 45},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringWidth(*c.font, c.text), c.width) << c.text;

@@ -18,7 +18,8 @@ TEST(LoadWindow, TheBarFillsByPercentWithHalvesToEven)
     const struct {
         int32_t width, percent, filled;
     } cases[] = {{284, 0, 0}, {284, 100, 284}, {289, 50, 144}, {291, 50, 146}, {200, 1, 2}, {284, 5, 14}};
-    for (const auto& c : cases) EXPECT_EQ(LoadBarFill(c.width, c.percent), c.filled) << c.width << " " << c.percent;
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadBarFill(c.width, c.percent), c.filled) << c.width << " " << c.percent;
 }
 
 TEST(LoadWindow, TheLayoutFollowsThePictureAndTheSettings)
@@ -30,7 +31,7 @@ TEST(LoadWindow, TheLayoutFollowsThePictureAndTheSettings)
     EXPECT_EQ(plain.bar_top, 60);     // 32 above the bottom
     EXPECT_EQ(plain.bar_width, 284);  // the left margin kept on the right
     EXPECT_TRUE(plain.show_bar);
-    EXPECT_FALSE(plain.show_text);    // the stage text only in debug mode
+    EXPECT_FALSE(plain.show_text);  // the stage text only in debug mode
 
     s.load_image = StoredPicture(200, 100, 0xFF102030u);
     s.show_progress_bar = false;

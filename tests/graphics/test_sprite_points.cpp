@@ -20,8 +20,8 @@ class SpritePoints : public DrawTest {
         std::vector<uint32_t> pixels(size_t(tw) * size_t(th), 0xFF00FF00u);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
-                pixels[size_t(y * tw + x)] = 0xFF000000u | uint32_t(40 + 20 * x) << 16 | uint32_t(40 + 20 * y) << 8 |
-                                             uint32_t(x * 7 + y * 3) * 9 % 256;
+                pixels[size_t(y * tw + x)] = 0xFF000000u | uint32_t(40 + 20 * x) << 16 |
+                                             uint32_t(40 + 20 * y) << 8 | uint32_t(x * 7 + y * 3) * 9 % 256;
         EXPECT_TRUE(dev().FillTexture(texture, 0, 0, tw, th, pixels.data()));
         return texture;
     }
@@ -60,8 +60,8 @@ TEST_F(SpritePoints, SquaresCoverTheSamePixelsAndTexelsAsTwoTriangles)
     const struct {
         int32_t side, texture_side;
         double scale;
-    } pictures[] = {{8, 8, 1},   {1, 1, 1},   {16, 16, 1}, {4, 4, 2},    {2, 2, 1.5}, {8, 8, 0.5},
-                    {32, 32, 1}, {4, 4, 3},   {8, 8, 1.25}, {2, 2, 0.75}, {5, 8, 1}, {6, 8, 1.5}};
+    } pictures[] = {{8, 8, 1},   {1, 1, 1}, {16, 16, 1},  {4, 4, 2},    {2, 2, 1.5}, {8, 8, 0.5},
+                    {32, 32, 1}, {4, 4, 3}, {8, 8, 1.25}, {2, 2, 0.75}, {5, 8, 1},   {6, 8, 1.5}};
     const double positions[] = {3, 3.25, 3.5, 3.75, 10.5, 20.125, 0.5, 0, 1.0625, 7.9375, 5.375};
     const uint32_t surface = dev().CreateTexture(kAreaW, kAreaH, true);
     ASSERT_NE(surface, 0u);
@@ -77,7 +77,8 @@ TEST_F(SpritePoints, SquaresCoverTheSamePixelsAndTexelsAsTwoTriangles)
                         Quad(x, y, p.side, p.side, p.texture_side, p.texture_side, p.scale, colour, q);
                         // Into a render target the rows run the same way as on the screen.
                         const uint32_t target = colour == 0xFFFFFFFFu ? 0 : surface;
-                        const RPixelImage points = Drawn(q, false, target), triangles = Drawn(q, true, target);
+                        const RPixelImage points = Drawn(q, false, target),
+                                          triangles = Drawn(q, true, target);
                         int32_t differ = 0;
                         for (size_t i = 0; i < points.pixels.size(); ++i)
                             differ += points.pixels[i] != triangles.pixels[i];

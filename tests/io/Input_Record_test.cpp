@@ -1,5 +1,4 @@
 #include "io/Input_Record.h"
-#include "script/Run_State.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "io/Input_Pump.h"
+#include "script/Run_State.h"
 
 namespace {
 

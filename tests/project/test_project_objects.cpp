@@ -74,18 +74,21 @@ TEST(ProjectObjects, RecordsThatWouldChangeStayBytes)
         const char* what;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"solid stored as 2", [&] {
+        {"solid stored as 2",
+         [&] {
              auto b = good;
              b[8] = 2;  // version, sprite, then the solid flag
              return b;
          }()},
-        {"a byte after the end", [&] {
+        {"a byte after the end",
+         [&] {
              auto b = good;
              b.push_back(0);
              return b;
          }()},
         {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 3)},
-        {"another object version", [&] {
+        {"another object version",
+         [&] {
              auto b = good;
              b[0] = 0x2F;
              return b;
@@ -137,8 +140,10 @@ TEST(ProjectObjects, HandWrittenMistakesAreNamed)
     } cases[] = {
         {"[[object]]\nname = \"o\"\n[[object.event]]\ntype = \"stepp\"\n", "unknown event type \"stepp\""},
         {"[[object]]\nname = \"o\"\n[[object.event]]\nnumber = 1\n", "an event needs its `type`"},
-        {"[[object]]\nname = \"o\"\nparent = \"obj_none\"\n", "names the object \"obj_none\", which does not exist"},
-        {"[[object]]\nname = \"o\"\n[[object.event]]\ntype = 0\n[[object.event.action]]\nkind = 0\ncolour = 1\n",
+        {"[[object]]\nname = \"o\"\nparent = \"obj_none\"\n",
+         "names the object \"obj_none\", which does not exist"},
+        {"[[object]]\nname = \"o\"\n[[object.event]]\ntype = 0\n[[object.event.action]]\nkind = 0\ncolour = "
+         "1\n",
          "unknown key `colour`"},
     };
     for (const auto& c : cases) {

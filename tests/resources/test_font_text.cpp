@@ -190,8 +190,8 @@ TEST_F(FontTextTest, SpriteFontsDrawTheirSubimages)
     const struct {
         int32_t x, y;
         uint32_t colour;
-    } pixels[] = {{10, 5, 0xFFFF0000u}, {12, 8, 0xFFFF0000u}, {13, 5, 0xFF000000u},
-                  {14, 5, 0xFF00FF00u}, {16, 8, 0xFF00FF00u}, {17, 5, 0xFF000000u}, {10, 9, 0xFF000000u}};
+    } pixels[] = {{10, 5, 0xFFFF0000u}, {12, 8, 0xFFFF0000u}, {13, 5, 0xFF000000u}, {14, 5, 0xFF00FF00u},
+                  {16, 8, 0xFF00FF00u}, {17, 5, 0xFF000000u}, {10, 9, 0xFF000000u}};
     for (const auto& p : pixels) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 
     // Once the sprite is gone the font draws nothing.
@@ -212,8 +212,11 @@ TEST_F(FontTextTest, FontFunctionsAddInspectReplaceAndDelete)
     const struct {
         const char* name;
         double value;
-    } getters[] = {{"font_get_size", 10}, {"font_get_bold", 1},   {"font_get_italic", 0},
-                   {"font_get_first", 40}, {"font_get_last", 255}};
+    } getters[] = {{"font_get_size", 10},
+                   {"font_get_bold", 1},
+                   {"font_get_italic", 0},
+                   {"font_get_first", 40},
+                   {"font_get_last", 255}};
     for (const auto& g : getters) {
         EXPECT_EQ(CallV(g.name, {f}).real, g.value) << g.name;
         EXPECT_EQ(CallV(g.name, {7.0}).real, -1) << g.name;
@@ -247,9 +250,11 @@ TEST_F(FontTextTest, MissingFontsAndSpritesReportTheirMessages)
         const char* message;
     } cases[] = {
         {"font_delete", {RValue(3.0)}, "Trying to delete non-existing font."},
-        {"font_replace", {RValue(3.0), S("Arial"), 12.0, 0.0, 0.0, 32.0, 127.0},
+        {"font_replace",
+         {RValue(3.0), S("Arial"), 12.0, 0.0, 0.0, 32.0, 127.0},
          "Trying to replace non-existing font."},
-        {"font_replace_sprite", {RValue(3.0), RValue(double(spr)), 65.0, 0.0, 0.0},
+        {"font_replace_sprite",
+         {RValue(3.0), RValue(double(spr)), 65.0, 0.0, 0.0},
          "Trying to replace non-existing font."},
         {"font_add_sprite", {RValue(9.0), 65.0, 0.0, 0.0}, "Trying to create font from non-existing sprite."},
     };

@@ -251,7 +251,8 @@ TEST_F(ResourceFunctions, SpriteAddCutsThePictureAndAFailedAddWithdrawsItsSlot)
 TEST_F(ResourceFunctions, SaveWritesPngOnlyForThePngExtension)
 {
     const double s = Real("sprite_add", {S(PictureFile("resfn_save.png", 4, 2).c_str()), 2, 0, 0, 0, 0});
-    const std::string png = File("resfn_frame.PNG"), bmp = File("resfn_frame.bmp"), other = File("resfn_frame.dat");
+    const std::string png = File("resfn_frame.PNG"), bmp = File("resfn_frame.bmp"),
+                      other = File("resfn_frame.dat");
     Call("sprite_save", {s, 1, S(png.c_str())});
     Call("sprite_save", {s, 0, S(bmp.c_str())});
     Call("sprite_save", {s, 0, S(other.c_str())});
@@ -342,9 +343,9 @@ TEST_F(ResourceFunctions, ParentsRefuseCyclesAndMissingObjects)
         double parent;
         const char* message;
     };
-    for (const RCase& t : {RCase{a, "Creating a cycle in the parent relation."},
-                           RCase{c, "Creating a cycle in the parent relation."},
-                           RCase{9, "Setting a non-existing parent."}}) {
+    for (const RCase& t :
+         {RCase{a, "Creating a cycle in the parent relation."},
+          RCase{c, "Creating a cycle in the parent relation."}, RCase{9, "Setting a non-existing parent."}}) {
         Call("object_set_parent", {a, t.parent});
         EXPECT_EQ(error, t.message);
         EXPECT_EQ(Real("object_get_parent", {a}), -1);

@@ -112,7 +112,8 @@ class ShellRunTest : public ::testing::Test {
     {
         CGameData data;
         data.game_id = 4242;
-        data.rooms.slots.push_back({true, "rm", RoomRecord("show_debug_message('the game ran'); game_end();")});
+        data.rooms.slots.push_back(
+            {true, "rm", RoomRecord("show_debug_message('the game ran'); game_end();")});
         data.room_order = {0};
         auto add = [&](const std::string& name, int mode, bool removeAtEnd) {
             RIncludedFile f;

@@ -90,7 +90,8 @@ TEST(Settings, UninitialisedAsZeroReadsZeroAndCompoundStartsFromIt)
     EXPECT_EQ(Real(self, "c_counter"), 1.0);
     EXPECT_EQ(Real(self, "d"), 0.0);
     EXPECT_EQ(RunCode(self, "e = never_set_either"),
-              "Error in code at line 1:\r   e = never_set_either\r      ^\rat position 5: Unknown variable never_set_either");
+              "Error in code at line 1:\r   e = never_set_either\r      ^\rat position 5: Unknown variable "
+              "never_set_either");
 }
 
 TEST(Compile, ExpressionsFoldToConstants)
@@ -120,17 +121,21 @@ TEST(Compile, ErrorTextsOfExpressionsAndInternalErrors)
     CCode twice("a = 1", false);
     ASSERT_TRUE(twice.Compile());
     EXPECT_FALSE(twice.Compile());
-    EXPECT_EQ(LastErrorText(), "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Recompiling compiled code.");
+    EXPECT_EQ(
+        LastErrorText(),
+        "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Recompiling compiled code.");
 
     CCode never("a = 1", false);
     RValue result;
     EXPECT_FALSE(Execute(CreateScratchInstance(), nullptr, never, result));
     EXPECT_EQ(LastErrorText(),
-              "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Executing non-compiled code.");
+              "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Executing "
+              "non-compiled code.");
     ASSERT_TRUE(never.Compile());
     EXPECT_FALSE(Execute(nullptr, nullptr, never, result));
     EXPECT_EQ(LastErrorText(),
-              "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Executing code for nil instance.");
+              "Error in code at line 1:\r   a = 1\r  ^\rat position 1: Internal Error: Executing code for "
+              "nil instance.");
 }
 
 // A built-in that makes an instance, to watch `with` walk the live list.

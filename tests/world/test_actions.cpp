@@ -5,7 +5,7 @@
 namespace {
 
 class Actions : public WorldTest {
-protected:
+  protected:
     static std::unique_ptr<CAction> Code(const std::string& code, bool question = false)
     {
         auto a = CreateCodeAction(code);
@@ -155,8 +155,8 @@ TEST_F(Actions, ArgumentKindsAndFunctionCalls)
         int32_t kind;
         const char* text;
     } args[] = {
-        {ARG_EITHER, "'abc'"}, {ARG_EITHER, "abc"},  {ARG_STRING, "'abc'"},   {ARG_FONT_STRING, "1+1"},
-        {ARG_EXPRESSION, "1+1"}, {5, "x + 2"},       {ARG_EXPRESSION, "\"q\""},
+        {ARG_EITHER, "'abc'"},   {ARG_EITHER, "abc"}, {ARG_STRING, "'abc'"},     {ARG_FONT_STRING, "1+1"},
+        {ARG_EXPRESSION, "1+1"}, {5, "x + 2"},        {ARG_EXPRESSION, "\"q\""},
     };
     a.argument_count = int32_t(std::size(args));
     for (int32_t i = 0; i < a.argument_count; ++i) {

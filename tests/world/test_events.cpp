@@ -77,7 +77,8 @@ TEST_F(Events, CollisionWithAnAncestorOfTheOtherObject)
     } cases[] = {{five, five}, {mid, base}, {sibling, base}, {base, base}, {other, -1}};
     for (const Case& c : cases) {
         CEvent* e = FindEvent(me, EV_COLLISION, c.with);
-        CEvent* expected = c.found_number >= 0 ? ObjectGet(me)->GetEvent(EV_COLLISION, c.found_number) : nullptr;
+        CEvent* expected =
+            c.found_number >= 0 ? ObjectGet(me)->GetEvent(EV_COLLISION, c.found_number) : nullptr;
         EXPECT_EQ(e, expected) << "colliding with " << c.with;
     }
 }

@@ -12,7 +12,7 @@ bool OneSprite(int32_t sprite, RSpriteShape& s)
 }
 
 class InstanceFunctions : public WorldTest {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         WorldTest::SetUpTestSuite();

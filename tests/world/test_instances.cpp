@@ -15,7 +15,7 @@ bool TestSprites(int32_t sprite, RSpriteShape& s)
 }
 
 class Instances : public WorldTest {
-protected:
+  protected:
     void SetUp() override
     {
         WorldTest::SetUp();
@@ -113,7 +113,11 @@ TEST_F(Instances, CoupledMotionSetters)
     struct Case {
         double h, v, direction, speed;
     } cases[] = {
-        {0, 2, 270, 2}, {0, -2, 90, 2}, {0, 0, 0, 0}, {-1, 0, 180, 1}, {1, 1, 315, std::sqrt(2.0)},
+        {0, 2, 270, 2},
+        {0, -2, 90, 2},
+        {0, 0, 0, 0},
+        {-1, 0, 180, 1},
+        {1, 1, 315, std::sqrt(2.0)},
         // Within 0.0001 of a whole number: snapped.
         {1e-9, -3, 90, 3},
     };

@@ -90,9 +90,11 @@ TEST_F(Lists, DepthSortIsStableAndLeavesDerivedListsAlone)
     for (double d : depths) room->Add(o, 0, 0)->depth = d;
     const std::vector<int32_t> created = ActiveIds(*room);
     room->SortByDepth();
-    EXPECT_EQ(ActiveIds(*room), (std::vector<int32_t>{created[3], created[1], created[4], created[0], created[2]}));
+    EXPECT_EQ(ActiveIds(*room),
+              (std::vector<int32_t>{created[3], created[1], created[4], created[0], created[2]}));
     for (int k = 0; k < 3; ++k) room->SortByDepth();
-    EXPECT_EQ(ActiveIds(*room), (std::vector<int32_t>{created[3], created[1], created[4], created[0], created[2]}));
+    EXPECT_EQ(ActiveIds(*room),
+              (std::vector<int32_t>{created[3], created[1], created[4], created[0], created[2]}));
     // The own-instance list still has creation order until the next rebuild.
     EXPECT_EQ(room->OwnAt(o, 0)->id, created[0]);
     room->RebuildDerived();

@@ -12,7 +12,7 @@ namespace {
 
 // One empty 640 x 480 room, entered as the first room of the game.
 class RoomTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ObjectsClear();
@@ -90,11 +90,10 @@ TEST(RoomOrder, PreviousAndNextFollowTheOrder)
     struct {
         int32_t room, previous, next;
     } cases[] = {
-        {3, -1, 1},  // the first entry has no previous
-        {1, 3, 5},   // previous of the first occurrence, next of the last one
-        {4, 1, 1},
-        {5, 1, -1},  // the last entry has no next
-        {9, -1, -1}, // not in the order
+        {3, -1, 1},               // the first entry has no previous
+        {1, 3, 5},                // previous of the first occurrence, next of the last one
+        {4, 1, 1},   {5, 1, -1},  // the last entry has no next
+        {9, -1, -1},              // not in the order
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoomOrderPrevious(c.room), c.previous) << c.room;
@@ -128,7 +127,7 @@ TEST(TimeLineMoments, SearchesAndEditsKeepStepOrder)
 
 // The loop with the virtual clock: every step waits exactly one period.
 class LoopTest : public RoomTest {
-protected:
+  protected:
     void SetUp() override
     {
         ObjectsClear();

@@ -48,8 +48,7 @@ TEST_F(RoomDrawTest, ParticlesComeBeforeInstancesOfTheirDepthAndHiddenOnesAreSki
     Drawn("a", 10);
     Drawn("hidden", 5)->visible = false;
     Drawn("destroyed", 5)->deleted = true;
-    SetParticleDrawHooks({[] { return 10.0; },
-                          [](double depth) { return depth > 0 ? -5.0 : -1000000000.0; },
+    SetParticleDrawHooks({[] { return 10.0; }, [](double depth) { return depth > 0 ? -5.0 : -1000000000.0; },
                           [](double depth) { Run(Say("p" + std::to_string(int(depth)) + " ")); }});
     DrawFrame(false);
     EXPECT_EQ(Out(), "p10 a0 b0 p-5 ");

@@ -6,8 +6,8 @@ using Variables = WorldTest;
 
 TEST_F(Variables, InstanceVariablesHaveTheirFixedIds)
 {
-    const char* const names[] = {"x", "alarm", "bbox_bottom", "image_single", "timeline_loop", "instance_count",
-                                 "orvana_version"};
+    const char* const names[] = {
+        "x", "alarm", "bbox_bottom", "image_single", "timeline_loop", "instance_count", "orvana_version"};
     for (const char* name : names) {
         EXPECT_EQ(FindBuiltinVariable(name), CanonicalBuiltinId(name)) << name;
         EXPECT_GE(FindBuiltinVariable(name), 0) << name;
@@ -53,13 +53,14 @@ TEST_F(Variables, WritesConvertAndGoThroughSetters)
 TEST_F(Variables, ReadOnlyVariablesRefuseWrites)
 {
     CInstance* i = room->Add(-1, 0, 0);
-    for (const char* name : {"id", "object_index", "bbox_left", "image_number", "path_index", "instance_count",
-                             "event_type", "orvana_version", "mouse_x"}) {
+    for (const char* name : {"id", "object_index", "bbox_left", "image_number", "path_index",
+                             "instance_count", "event_type", "orvana_version", "mouse_x"}) {
         CCode code(std::string(name) + " = 1", false);
         ASSERT_TRUE(code.Compile()) << name;
         RValue result;
         EXPECT_FALSE(Execute(i, i, code, result)) << name;
-        EXPECT_NE(LastErrorText().find("Cannot assign to the variable"), std::string::npos) << LastErrorText();
+        EXPECT_NE(LastErrorText().find("Cannot assign to the variable"), std::string::npos)
+            << LastErrorText();
     }
 }
 
@@ -100,8 +101,9 @@ TEST_F(Variables, EventContextVariables)
 {
     const int32_t o = NewObject();
     On(o, EV_ALARM, 4, "x = 0;");
-    On(o, EV_ALARM, 4, "global.out = string(event_object) + string(event_type) + string(event_number) + "
-                       "string(event_action)");
+    On(o, EV_ALARM, 4,
+       "global.out = string(event_object) + string(event_type) + string(event_number) + "
+       "string(event_action)");
     CInstance* i = room->Add(o, 0, 0);
     PerformEvent(i, i, EV_ALARM, 4);
     EXPECT_EQ(Out(), "0241");

@@ -27,7 +27,7 @@
 // records what happens by appending to global.out; a few test-only functions
 // reach the run commands that belong to later function families.
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         ClearRegistry();
@@ -114,7 +114,7 @@ protected:
     std::unique_ptr<CInstanceList> room;
     static inline std::vector<std::string> s_errors;
 
-private:
+  private:
     static bool CaptureError(const std::string& text, bool)
     {
         s_errors.push_back(text);
