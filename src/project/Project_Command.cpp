@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Support_Stream.h"
+#include "project/Import_Project.h"
 #include "project/Project_Check.h"
 #include "project/Project_Read.h"
 #include "project/Project_Write.h"
@@ -51,6 +52,23 @@ bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectA
     return true;
 }
 
+// A text project, or a project in the split-XML layout imported in memory first; code
+// places then name the split layout's files.
+bool ReadAnyProject(const std::string& dir, CGameData& data, std::string& error,
+                    const TProjectProgress& progress, RCodePlaces* places = nullptr)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(dir) / "game.toml", ec) || FindSplitRoot(dir).empty())
+        return ReadProject(CFolderSource(dir), data, error, progress, places);
+    RImportResult imported;
+    if (!ImportSplitProject(dir, imported, error)) return false;
+    if (progress) progress("split-XML project, imported in memory");
+    if (!places) return ReadProject(CImportedSource(imported), data, error, progress);
+    if (!ReadProject(CMemorySource(imported.files), data, error, progress, places)) return false;
+    MapCodePlaces(imported, *places);
+    return true;
+}
+
 TProjectProgress Progress(const char* prefix, const RProjectArgs& args)
 {
     if (args.quiet) return {};
@@ -67,12 +85,45 @@ int CommandPack(const std::vector<std::string>& words)
     if (!std::filesystem::is_directory(args.input, ec))
         return CommandError(args.input + ": no such project folder");
     CGameData data;
-    if (!ReadProject(CFolderSource(args.input), data, error, Progress("pack: reading ", args)))
+    if (!ReadAnyProject(args.input, data, error, Progress("pack: reading ", args)))
         return CommandError(error);
     if (!args.quiet) std::printf("pack: writing %s\n", args.output.c_str());
     if (!WriteGameFile(data, "/proc/self/exe", args.output, error))
         return CommandError(args.output + ": " + error);
     return 0;
+}
+
+int CommandImport(const std::vector<std::string>& words)
+{
+    RProjectArgs args;
+    std::string error;
+    if (!ParseArgs(words, true, args, error))
+        return CommandError("import: " + error + " (usage: orvana import DIR -o PROJECT [--force])");
+    RImportResult imported;
+    if (!ImportSplitProject(args.input, imported, error)) return CommandError(error);
+    // Read once as `pack` will, so that a project that cannot be packed is not written.
+    CGameData data;
+    if (!ReadProject(CImportedSource(imported), data, error)) return CommandError(error);
+    if (!SaveProjectFiles(imported.files, args.output, args.force, error)) return CommandError(error);
+    // The summary, then the warnings; --quiet keeps only the warnings, on standard error.
+    FILE* warnings = args.quiet ? stderr : stdout;
+    if (!args.quiet) {
+        std::printf("import: wrote %zu files to %s\n", imported.files.size(), args.output.c_str());
+        for (const std::string& line : imported.summary) std::printf("%s\n", line.c_str());
+        std::printf("warnings: %zu\n", imported.warnings.size());
+    }
+    for (const std::string& w : imported.warnings) std::fprintf(warnings, "warning: %s\n", w.c_str());
+    return 0;
+}
+
+// `orvana run FOLDER`: the project, text or split-XML, packed into `game_path`.
+bool BuildFolderGame(const std::string& folder, const std::string& game_path, std::string& error)
+{
+    CGameData data;
+    if (!ReadAnyProject(folder, data, error, {})) return false;
+    if (WriteGameFile(data, "/proc/self/exe", game_path, error)) return true;
+    error = game_path + ": " + error;
+    return false;
 }
 
 int CommandUnpack(const std::vector<std::string>& words)
@@ -114,7 +165,7 @@ int CommandCheck(const std::vector<std::string>& words)
     RCodePlaces places;
     std::string error;
     if (std::filesystem::is_directory(input, ec)) {
-        if (!ReadProject(CFolderSource(input), data, error, {}, &places)) {
+        if (!ReadAnyProject(input, data, error, {}, &places)) {
             std::printf("%s\ncheck: 1 problem\n", error.c_str());
             return 1;
         }
@@ -139,10 +190,14 @@ int CommandCheck(const std::vector<std::string>& words)
 
 void RegisterProjectCommands()
 {
+    SetFolderGameBuilder(BuildFolderGame);
     AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet]",
-                      "build a game from a text project; OUT runs by itself", CommandPack});
+                      "build a game from a text project (or a split-XML one); OUT runs by itself",
+                      CommandPack});
     AddRunnerCommand({"unpack", "orvana unpack GAME -o DIR [--force] [--quiet]",
                       "turn a game file into a text project (--force replaces one in DIR)", CommandUnpack});
+    AddRunnerCommand({"import", "orvana import DIR -o PROJECT [--force] [--quiet]",
+                      "turn a project in the split-XML layout into a text project", CommandImport});
     AddRunnerCommand({"check", "orvana check PROJECT_OR_GAME",
                       "compile every piece of code of a project or game and report every problem",
                       CommandCheck});

@@ -61,6 +61,20 @@ void AddRunnerCommand(const RCommand& command)
     kCommands.push_back(command);
 }
 
+namespace {
+TFolderGameBuilder g_folder_builder = nullptr;
+}
+
+void SetFolderGameBuilder(TFolderGameBuilder builder)
+{
+    g_folder_builder = builder;
+}
+
+TFolderGameBuilder FolderGameBuilder()
+{
+    return g_folder_builder;
+}
+
 int CommandError(const std::string& message)
 {
     std::fprintf(stderr, "orvana: %s\n", message.c_str());

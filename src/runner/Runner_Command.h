@@ -24,3 +24,11 @@ void AddRunnerCommand(const RCommand& command);
 
 // Prints "orvana: MESSAGE" on standard error and returns the exit status 2.
 int CommandError(const std::string& message);
+
+// Builds the game file `game_path` from a project folder given to `orvana run`. The
+// project tools set it at start-up, since the runner never links upwards; without it
+// a folder is refused.
+using TFolderGameBuilder = bool (*)(const std::string& folder, const std::string& game_path,
+                                    std::string& error);
+void SetFolderGameBuilder(TFolderGameBuilder builder);
+TFolderGameBuilder FolderGameBuilder();

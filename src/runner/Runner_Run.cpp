@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/Support_Stream.h"
 #include "platform/Platform_Files.h"
@@ -19,7 +20,8 @@ const char kRunHelp[] =
     "usage: orvana run [options] GAME [game arguments...]\n"
     "\n"
     "Plays the game in GAME: a game executable made by the Orvana tool, or one made by\n"
-    "`orvana pack`. Everything after GAME is handed to the game (parameter_count,\n"
+    "`orvana pack`, or a project folder (text or split-XML), packed first into a\n"
+    "temporary folder. Everything after GAME is handed to the game (parameter_count,\n"
     "parameter_string); options go before GAME, and `--` ends them.\n"
     "\n"
     "options:\n"
@@ -168,6 +170,31 @@ bool PlainElfImage(const std::string& path)
     return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
 }
 
+// A game built from a project folder for one run, in a folder of its own that goes
+// away with it.
+class CBuiltGame {
+  public:
+    ~CBuiltGame()
+    {
+        std::error_code ec;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
+    }
+    bool Build(const std::string& folder, std::string& game_path, std::string& error)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvana-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a temporary folder for the game";
+            return false;
+        }
+        m_dir = pattern;
+        game_path = m_dir + "/game";
+        return FolderGameBuilder()(folder, game_path, error);
+    }
+
+  private:
+    std::string m_dir;
+};
+
 }  // namespace
 
 int CommandRun(const std::vector<std::string>& args)
@@ -180,8 +207,13 @@ int CommandRun(const std::vector<std::string>& args)
         std::fputs(kRunHelp, stdout);
         return 0;
     }
-    if (FolderExists(options.game_path))
-        return CommandError("'" + options.game_path + "' is a folder, not a game file");
+    CBuiltGame built;
+    if (FolderExists(options.game_path)) {
+        if (!FolderGameBuilder())
+            return CommandError("'" + options.game_path + "' is a folder, not a game file");
+        const std::string folder = options.game_path;
+        if (!built.Build(folder, options.game_path, error)) return CommandError(error);
+    }
     if (!FileExists(options.game_path))
         return CommandError("game file '" + options.game_path + "' does not exist");
     // The reader takes the path as this system names it.
