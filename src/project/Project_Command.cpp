@@ -119,6 +119,13 @@ int CommandImport(const std::vector<std::string>& words)
 // `orvana run FOLDER`: the project, text or split-XML, packed into `game_path`.
 bool BuildFolderGame(const std::string& folder, const std::string& game_path, std::string& error)
 {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(folder) / "game.toml", ec) &&
+        FindSplitRoot(folder).empty()) {
+        error = "'" + folder +
+                "' is a folder, not a game file nor a project (no game.toml or Global Game Settings.xml)";
+        return false;
+    }
     CGameData data;
     if (!ReadAnyProject(folder, data, error, {})) return false;
     if (WriteGameFile(data, "/proc/self/exe", game_path, error)) return true;
