@@ -50,8 +50,11 @@ TEST_F(RegistryCheck, DuplicateInsideOneFamilyTableIsCaught)
         {"alpha", F_Second, 2},
     };
     EXPECT_DEBUG_DEATH(RegisterFamily(kFamily), "built-in function alpha: registered twice");
+#ifdef NDEBUG
+    // A release build goes on, and lookups find the first entry of the name.
     EXPECT_EQ(FindBuiltin("alpha"), 0);
     EXPECT_EQ(FindBuiltin("beta"), 1);
+#endif
 }
 
 TEST_F(RegistryCheck, ArgumentCountsOutsideTheRangeAreRefused)
