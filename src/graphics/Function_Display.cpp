@@ -39,22 +39,22 @@ bool DisplayChange(int32_t w, int32_t h, int32_t frequency, int32_t depth)
     return true;
 }
 
-void F_DisplayGetWidth(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayGetWidth)
 {
     result.SetReal(TPlatformWindow::ScreenWidth());
 }
 
-void F_DisplayGetHeight(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayGetHeight)
 {
     result.SetReal(TPlatformWindow::ScreenHeight());
 }
 
-void F_DisplayGetColordepth(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayGetColordepth)
 {
     result.SetReal(kDisplayDepth);
 }
 
-void F_DisplayGetFrequency(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayGetFrequency)
 {
     result.SetReal(TPlatformWindow::ScreenFrequency());
 }
@@ -67,28 +67,28 @@ void SetModeAndReset(RValue& result, int32_t w, int32_t h, int32_t frequency, in
     DeviceReset();
 }
 
-void F_DisplaySetSize(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DisplaySetSize)
 {
     SetModeAndReset(result, ValueToInt(args[0]), ValueToInt(args[1]), 0, 0);
 }
 
-void F_DisplaySetColordepth(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DisplaySetColordepth)
 {
     SetModeAndReset(result, 0, 0, 0, ValueToInt(args[0]));
 }
 
-void F_DisplaySetFrequency(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DisplaySetFrequency)
 {
     SetModeAndReset(result, 0, 0, ValueToInt(args[0]), 0);
 }
 
-void F_DisplaySetAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DisplaySetAll)
 {
     SetModeAndReset(result, ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]),
                     ValueToInt(args[3]));
 }
 
-void F_DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DisplayTestAll)
 {
     result.SetReal(
         DisplayChange(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]))
@@ -96,27 +96,27 @@ void F_DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
             : 0);
 }
 
-void F_DisplayReset(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_DisplayReset)
 {
     // The mode was never changed, so only the device is reset.
     DeviceReset();
 }
 
-void F_DisplayMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayMouseGetX)
 {
     int32_t x, y;
     TPlatformWindow::GlobalMouse(x, y);
     result.SetReal(x);
 }
 
-void F_DisplayMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_DisplayMouseGetY)
 {
     int32_t x, y;
     TPlatformWindow::GlobalMouse(x, y);
     result.SetReal(y);
 }
 
-void F_DisplayMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_DisplayMouseSet)
 {
     TPlatformWindow::SetGlobalMouse(ValueToInt(args[0]), ValueToInt(args[1]));
 }
@@ -124,28 +124,28 @@ void F_DisplayMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
 // ---- Window flags ---------------------------------------------------------------------------
 
 template <void (*Set)(bool)>
-void F_SetFlag(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SetFlag)
 {
     Set(ValueToBool(args[0]));
 }
 
 template <bool RWindowState::*Field>
-void F_GetFlag(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_GetFlag)
 {
     result.SetReal(WindowState().*Field ? 1 : 0);
 }
 
-void F_WindowSetCaption(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetCaption)
 {
     SetWindowCaption(ArgText(args[0]));
 }
 
-void F_WindowGetCaption(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetCaption)
 {
     result.SetString(RString(WindowState().caption));
 }
 
-void F_WindowSetCursor(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetCursor)
 {
     const int32_t cursor = ValueToInt(args[0]);
     SetWindowCursor(cursor);
@@ -153,101 +153,101 @@ void F_WindowSetCursor(CInstance*, CInstance*, int, RValue&, RValue* args)
     g_Settings.show_cursor = cursor != -1;
 }
 
-void F_WindowGetCursor(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetCursor)
 {
     result.SetReal(WindowState().cursor);
 }
 
-void F_WindowSetColor(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetColor)
 {
     SetWindowColour(ValueToInt(args[0]));
 }
 
-void F_WindowGetColor(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetColor)
 {
     result.SetReal(WindowColour());
 }
 
 // ---- Window geometry ------------------------------------------------------------------------
 
-void F_WindowSetPosition(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetPosition)
 {
     SetWindowPosition(ValueToInt(args[0]), ValueToInt(args[1]));
 }
 
-void F_WindowSetSize(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetSize)
 {
     SetWindowSize(ValueToInt(args[0]), ValueToInt(args[1]));
 }
 
-void F_WindowSetRectangle(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetRectangle)
 {
     SetWindowRectangle(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]));
 }
 
-void F_WindowCenter(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_WindowCenter)
 {
     CenterWindow();
 }
 
-void F_WindowDefault(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_WindowDefault)
 {
     DefaultWindowSize();
 }
 
 template <int32_t (*Get)()>
-void F_GetInt(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_GetInt)
 {
     result.SetReal(Get());
 }
 
-void F_WindowSetRegionSize(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetRegionSize)
 {
     SetRegionSize(ValueToInt(args[0]), ValueToInt(args[1]), ValueToBool(args[2]));
 }
 
-void F_WindowGetRegionWidth(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetRegionWidth)
 {
     result.SetReal(WindowState().region_w);
 }
 
-void F_WindowGetRegionHeight(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetRegionHeight)
 {
     result.SetReal(WindowState().region_h);
 }
 
-void F_WindowSetRegionScale(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowSetRegionScale)
 {
     SetRegionScale(args[0].real, ValueToBool(args[1]));
 }
 
-void F_WindowGetRegionScale(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowGetRegionScale)
 {
     result.SetReal(WindowState().scale);
 }
 
 // ---- The cursor relative to the window and through the views --------------------------------
 
-void F_WindowMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowMouseGetX)
 {
     int32_t x, y;
     MouseInWindow(x, y);
     result.SetReal(x);
 }
 
-void F_WindowMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowMouseGetY)
 {
     int32_t x, y;
     MouseInWindow(x, y);
     result.SetReal(y);
 }
 
-void F_WindowMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowMouseSet)
 {
     TPlatformWindow::SetGlobalMouse(ClientX() + ValueToInt(args[0]), ClientY() + ValueToInt(args[1]));
 }
 
-void F_WindowViewMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_WindowViewMouseGetX)
 {
     int32_t wx, wy, x, y;
     MouseInWindow(wx, wy);
@@ -255,7 +255,7 @@ void F_WindowViewMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue* 
     result.SetReal(x);
 }
 
-void F_WindowViewMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_WindowViewMouseGetY)
 {
     int32_t wx, wy, x, y;
     MouseInWindow(wx, wy);
@@ -263,14 +263,14 @@ void F_WindowViewMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue* 
     result.SetReal(y);
 }
 
-void F_WindowViewMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowViewMouseSet)
 {
     int32_t wx, wy;
     ViewToWindow(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), wx, wy);
     TPlatformWindow::SetGlobalMouse(ClientX() + wx, ClientY() + wy);
 }
 
-void F_WindowViewsMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowViewsMouseGetX)
 {
     int32_t wx, wy, x, y;
     MouseInWindow(wx, wy);
@@ -278,7 +278,7 @@ void F_WindowViewsMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*
     result.SetReal(x);
 }
 
-void F_WindowViewsMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_WindowViewsMouseGetY)
 {
     int32_t wx, wy, x, y;
     MouseInWindow(wx, wy);
@@ -286,7 +286,7 @@ void F_WindowViewsMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*
     result.SetReal(y);
 }
 
-void F_WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_WindowViewsMouseSet)
 {
     int32_t wx, wy;
     ViewsToWindow(ValueToInt(args[0]), ValueToInt(args[1]), wx, wy);
@@ -295,34 +295,34 @@ void F_WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // ---- The screen -----------------------------------------------------------------------------
 
-void F_SetSynchronization(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SetSynchronization)
 {
     g_vsync = ValueToBool(args[0]);
     if (DeviceExists()) GameDevice().SetVSync(g_vsync);
 }
 
-void F_ScreenRefresh(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_ScreenRefresh)
 {
     PresentAgain();
 }
 
-void F_ScreenWaitVsync(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_ScreenWaitVsync)
 {
     WaitVerticalBlank();
 }
 
-void F_ScreenSave(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ScreenSave)
 {
     SaveScreen(ArgText(args[0]), 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight());
 }
 
-void F_ScreenSavePart(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ScreenSavePart)
 {
     SaveScreen(ArgText(args[0]), ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]),
                ValueToInt(args[4]));
 }
 
-void F_DrawGetpixel(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DrawGetpixel)
 {
     result.SetReal(AreaPixel(ValueToInt(args[0]), ValueToInt(args[1])));
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
 // The script colour of a value: rounded on 64 bits, so that the channel
 // functions see the sign and size the game gave.
 int64_t Colour64(const RValue& v)
@@ -30,227 +27,237 @@ uint32_t CurrentAlpha(const RValue& colour)
 
 // ---- Colour and state ---------------------------------------------------------------------
 
-void F_DrawSetColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetColor)
 {
-    DrawSetColour(ArgInt(a[0]));
+    DrawSetColour(ArgInt(args[0]));
 }
 
-void F_DrawSetAlpha(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetAlpha)
 {
-    DrawSetAlpha(ArgReal(a[0]));
+    DrawSetAlpha(ArgReal(args[0]));
 }
 
-void F_DrawGetColor(CInstance*, CInstance*, int, R r, A)
+BUILTIN(F_DrawGetColor)
 {
-    r.SetReal(g_DrawState.colour);
+    result.SetReal(g_DrawState.colour);
 }
 
-void F_DrawGetAlpha(CInstance*, CInstance*, int, R r, A)
+BUILTIN(F_DrawGetAlpha)
 {
-    r.SetReal(g_DrawState.alpha);
+    result.SetReal(g_DrawState.alpha);
 }
 
-void F_MakeColorRgb(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_MakeColorRgb)
 {
-    r.SetReal(double(ArgInt(a[0])) + double(ArgInt(a[1])) * 256.0 + double(ArgInt(a[2])) * 65536.0);
+    result.SetReal(double(ArgInt(args[0])) + double(ArgInt(args[1])) * 256.0 +
+                   double(ArgInt(args[2])) * 65536.0);
 }
 
-void F_MakeColorHsv(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_MakeColorHsv)
 {
-    r.SetReal(MakeColourHsv(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])));
+    result.SetReal(MakeColourHsv(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2])));
 }
 
 template <int32_t Which>
-void F_ColorGetChannel(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_ColorGetChannel)
 {
-    const int64_t c = Colour64(a[0]);
-    r.SetReal(double((c / (int64_t(1) << (8 * Which))) % 256));
+    const int64_t c = Colour64(args[0]);
+    result.SetReal(double((c / (int64_t(1) << (8 * Which))) % 256));
 }
 
 template <int32_t (*Get)(int32_t)>
-void F_ColorGet(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_ColorGet)
 {
-    r.SetReal(Get(ArgInt(a[0])));
+    result.SetReal(Get(ArgInt(args[0])));
 }
 
-void F_MergeColor(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_MergeColor)
 {
-    r.SetReal(MergeColour(ArgInt(a[0]), ArgInt(a[1]), ArgReal(a[2])));
+    result.SetReal(MergeColour(ArgInt(args[0]), ArgInt(args[1]), ArgReal(args[2])));
 }
 
-void F_DrawSetBlendMode(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetBlendMode)
 {
-    DrawSetBlendMode(ArgInt(a[0]));
+    DrawSetBlendMode(ArgInt(args[0]));
 }
 
-void F_DrawSetBlendModeExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetBlendModeExt)
 {
-    DrawSetBlendModeExt(ArgInt(a[0]), ArgInt(a[1]));
+    DrawSetBlendModeExt(ArgInt(args[0]), ArgInt(args[1]));
 }
 
-void F_DrawSetCirclePrecision(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetCirclePrecision)
 {
-    DrawSetCirclePrecision(ArgInt(a[0]));
+    DrawSetCirclePrecision(ArgInt(args[0]));
 }
 
 // ---- Clearing and shapes ------------------------------------------------------------------
 
-void F_DrawClear(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawClear)
 {
-    DrawClear(DeviceColour(ArgInt(a[0]), 1.0));
+    DrawClear(DeviceColour(ArgInt(args[0]), 1.0));
 }
 
-void F_DrawClearAlpha(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawClearAlpha)
 {
-    DrawClear(DeviceColour(ArgInt(a[0]), ArgReal(a[1])));
+    DrawClear(DeviceColour(ArgInt(args[0]), ArgReal(args[1])));
 }
 
-void F_DrawPoint(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawPoint)
 {
-    DrawPoint(ArgReal(a[0]), ArgReal(a[1]), g_DrawState.device_colour);
+    DrawPoint(ArgReal(args[0]), ArgReal(args[1]), g_DrawState.device_colour);
 }
 
-void F_DrawPointColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawPointColor)
 {
-    DrawPoint(ArgReal(a[0]), ArgReal(a[1]), CurrentAlpha(a[2]));
+    DrawPoint(ArgReal(args[0]), ArgReal(args[1]), CurrentAlpha(args[2]));
 }
 
-void F_DrawLine(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawLine)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawLine(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c);
+    DrawLine(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), c, c);
 }
 
-void F_DrawLineColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawLineColor)
 {
-    DrawLine(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-             CurrentAlpha(a[5]));
+    DrawLine(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), CurrentAlpha(args[4]),
+             CurrentAlpha(args[5]));
 }
 
-void F_DrawLineWidth(CInstance*, CInstance*, int, R, A a)
-{
-    const uint32_t c = g_DrawState.device_colour;
-    DrawLineWidth(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), c, c);
-}
-
-void F_DrawLineWidthColor(CInstance*, CInstance*, int, R, A a)
-{
-    DrawLineWidth(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-                  CurrentAlpha(a[5]), CurrentAlpha(a[6]));
-}
-
-void F_DrawRectangle(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawLineWidth)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawRectangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, c, c, ArgFlag(a[4]));
+    DrawLineWidth(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), c,
+                  c);
 }
 
-void F_DrawRectangleColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawLineWidthColor)
 {
-    DrawRectangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                  CurrentAlpha(a[5]), CurrentAlpha(a[6]), CurrentAlpha(a[7]), ArgFlag(a[8]));
+    DrawLineWidth(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                  CurrentAlpha(args[5]), CurrentAlpha(args[6]));
 }
 
-void F_DrawRoundrect(CInstance*, CInstance*, int, R, A a)
-{
-    const uint32_t c = g_DrawState.device_colour;
-    DrawRoundRect(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgFlag(a[4]));
-}
-
-void F_DrawRoundrectColor(CInstance*, CInstance*, int, R, A a)
-{
-    DrawRoundRect(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                  CurrentAlpha(a[5]), ArgFlag(a[6]));
-}
-
-void F_DrawTriangle(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawRectangle)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), c,
-                 c, c, ArgFlag(a[6]));
+    DrawRectangle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), c, c, c, c,
+                  ArgFlag(args[4]));
 }
 
-void F_DrawTriangleColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawRectangleColor)
 {
-    DrawTriangle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]),
-                 CurrentAlpha(a[6]), CurrentAlpha(a[7]), CurrentAlpha(a[8]), ArgFlag(a[9]));
+    DrawRectangle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+                  CurrentAlpha(args[4]), CurrentAlpha(args[5]), CurrentAlpha(args[6]), CurrentAlpha(args[7]),
+                  ArgFlag(args[8]));
 }
 
-void F_DrawCircle(CInstance*, CInstance*, int, R, A a)
-{
-    const uint32_t c = g_DrawState.device_colour;
-    DrawCircle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), c, c, ArgFlag(a[3]));
-}
-
-void F_DrawCircleColor(CInstance*, CInstance*, int, R, A a)
-{
-    DrawCircle(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), CurrentAlpha(a[3]), CurrentAlpha(a[4]),
-               ArgFlag(a[5]));
-}
-
-void F_DrawEllipse(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawRoundrect)
 {
     const uint32_t c = g_DrawState.device_colour;
-    DrawEllipse(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), c, c, ArgFlag(a[4]));
+    DrawRoundRect(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), c, c,
+                  ArgFlag(args[4]));
 }
 
-void F_DrawEllipseColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawRoundrectColor)
 {
-    DrawEllipse(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), CurrentAlpha(a[4]),
-                CurrentAlpha(a[5]), ArgFlag(a[6]));
+    DrawRoundRect(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+                  CurrentAlpha(args[4]), CurrentAlpha(args[5]), ArgFlag(args[6]));
 }
 
-void F_DrawArrow(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawTriangle)
 {
-    DrawArrow(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+    const uint32_t c = g_DrawState.device_colour;
+    DrawTriangle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                 ArgReal(args[5]), c, c, c, ArgFlag(args[6]));
+}
+
+BUILTIN(F_DrawTriangleColor)
+{
+    DrawTriangle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                 ArgReal(args[5]), CurrentAlpha(args[6]), CurrentAlpha(args[7]), CurrentAlpha(args[8]),
+                 ArgFlag(args[9]));
+}
+
+BUILTIN(F_DrawCircle)
+{
+    const uint32_t c = g_DrawState.device_colour;
+    DrawCircle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), c, c, ArgFlag(args[3]));
+}
+
+BUILTIN(F_DrawCircleColor)
+{
+    DrawCircle(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), CurrentAlpha(args[3]),
+               CurrentAlpha(args[4]), ArgFlag(args[5]));
+}
+
+BUILTIN(F_DrawEllipse)
+{
+    const uint32_t c = g_DrawState.device_colour;
+    DrawEllipse(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), c, c,
+                ArgFlag(args[4]));
+}
+
+BUILTIN(F_DrawEllipseColor)
+{
+    DrawEllipse(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), CurrentAlpha(args[4]),
+                CurrentAlpha(args[5]), ArgFlag(args[6]));
+}
+
+BUILTIN(F_DrawArrow)
+{
+    DrawArrow(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
               g_DrawState.device_colour);
 }
 
-void F_DrawButton(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawButton)
 {
-    DrawButton(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgFlag(a[4]));
+    DrawButton(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgFlag(args[4]));
 }
 
-void F_DrawHealthbar(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawHealthbar)
 {
-    DrawHealthbar(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgInt(a[5]),
-                  ArgInt(a[6]), ArgInt(a[7]), ArgInt(a[8]), ArgFlag(a[9]), ArgFlag(a[10]));
+    DrawHealthbar(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                  ArgInt(args[5]), ArgInt(args[6]), ArgInt(args[7]), ArgInt(args[8]), ArgFlag(args[9]),
+                  ArgFlag(args[10]));
 }
 
 // ---- The primitive builder ----------------------------------------------------------------
 
-void F_DrawPrimitiveBegin(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawPrimitiveBegin)
 {
-    PrimitiveBegin(ArgInt(a[0]), -1);
+    PrimitiveBegin(ArgInt(args[0]), -1);
 }
 
-void F_DrawPrimitiveBeginTexture(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawPrimitiveBeginTexture)
 {
-    PrimitiveBegin(ArgInt(a[0]), ArgInt(a[1]));
+    PrimitiveBegin(ArgInt(args[0]), ArgInt(args[1]));
 }
 
-void F_DrawVertex(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawVertex)
 {
-    PrimitiveVertex(ArgReal(a[0]), ArgReal(a[1]), 0, 0, g_DrawState.device_colour);
+    PrimitiveVertex(ArgReal(args[0]), ArgReal(args[1]), 0, 0, g_DrawState.device_colour);
 }
 
-void F_DrawVertexColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawVertexColor)
 {
-    PrimitiveVertex(ArgReal(a[0]), ArgReal(a[1]), 0, 0, DeviceColour(ArgInt(a[2]), ArgReal(a[3])));
+    PrimitiveVertex(ArgReal(args[0]), ArgReal(args[1]), 0, 0,
+                    DeviceColour(ArgInt(args[2]), ArgReal(args[3])));
 }
 
-void F_DrawVertexTexture(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawVertexTexture)
 {
-    PrimitiveVertex(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), g_DrawState.device_colour);
+    PrimitiveVertex(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+                    g_DrawState.device_colour);
 }
 
-void F_DrawVertexTextureColor(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawVertexTextureColor)
 {
-    PrimitiveVertex(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]),
-                    DeviceColour(ArgInt(a[4]), ArgReal(a[5])));
+    PrimitiveVertex(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+                    DeviceColour(ArgInt(args[4]), ArgReal(args[5])));
 }
 
-void F_DrawPrimitiveEnd(CInstance*, CInstance*, int, R, A)
+BUILTIN(F_DrawPrimitiveEnd)
 {
     PrimitiveEnd();
 }

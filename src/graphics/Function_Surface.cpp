@@ -14,9 +14,6 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
 // The surface an argument names; reports and gives false when there is none.
 bool Known(int32_t id)
 {
@@ -35,51 +32,51 @@ bool IsPngName(const std::string& name)
     return extension == ".png";
 }
 
-void F_SurfaceCreate(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_SurfaceCreate)
 {
-    r.SetReal(SurfaceNew(ArgInt(a[0]), ArgInt(a[1])));
+    result.SetReal(SurfaceNew(ArgInt(args[0]), ArgInt(args[1])));
 }
 
-void F_SurfaceFree(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_SurfaceFree)
 {
-    if (Known(ArgInt(a[0]))) SurfaceDelete(ArgInt(a[0]));
+    if (Known(ArgInt(args[0]))) SurfaceDelete(ArgInt(args[0]));
 }
 
-void F_SurfaceExists(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_SurfaceExists)
 {
-    r.SetReal(SurfaceExists(ArgInt(a[0])) ? 1 : 0);
+    result.SetReal(SurfaceExists(ArgInt(args[0])) ? 1 : 0);
 }
 
 template <int32_t (*Get)(int32_t)>
-void F_SurfaceGet(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_SurfaceGet)
 {
-    const int32_t id = ArgInt(a[0]);
-    r.SetReal(Known(id) ? Get(id) : -1);
+    const int32_t id = ArgInt(args[0]);
+    result.SetReal(Known(id) ? Get(id) : -1);
 }
 
-void F_SurfaceSetTarget(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_SurfaceSetTarget)
 {
-    const int32_t id = ArgInt(a[0]);
-    if (Known(id)) r.SetReal(SurfaceTargetSet(id) ? 1 : 0);
+    const int32_t id = ArgInt(args[0]);
+    if (Known(id)) result.SetReal(SurfaceTargetSet(id) ? 1 : 0);
 }
 
-void F_SurfaceResetTarget(CInstance*, CInstance*, int, R r, A)
+BUILTIN(F_SurfaceResetTarget)
 {
-    r.SetReal(SurfaceTargetReset() ? 1 : 0);
+    result.SetReal(SurfaceTargetReset() ? 1 : 0);
 }
 
-void F_DrawSurface(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurface)
 {
-    const int32_t id = ArgInt(a[0]);
-    if (Known(id)) TextureDraw(SurfaceTexture(id), ArgReal(a[1]), ArgReal(a[2]));
+    const int32_t id = ArgInt(args[0]);
+    if (Known(id)) TextureDraw(SurfaceTexture(id), ArgReal(args[1]), ArgReal(args[2]));
 }
 
-void F_DrawSurfaceExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceExt)
 {
-    const int32_t id = ArgInt(a[0]);
+    const int32_t id = ArgInt(args[0]);
     if (!Known(id)) return;
-    TextureDrawExt(SurfaceTexture(id), ArgInt(a[6]), ArgReal(a[7]), DegreesToRadians(ArgReal(a[5])),
-                   ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), 0, 0);
+    TextureDrawExt(SurfaceTexture(id), ArgInt(args[6]), ArgReal(args[7]), DegreesToRadians(ArgReal(args[5])),
+                   ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), 0, 0);
 }
 
 void Stretched(const RValue* a, int32_t colour, double alpha)
@@ -92,41 +89,41 @@ void Stretched(const RValue* a, int32_t colour, double alpha)
     TextureDrawExt(SurfaceTexture(id), colour, alpha, 0, ArgReal(a[1]), ArgReal(a[2]), w / sw, h / sh, 0, 0);
 }
 
-void F_DrawSurfaceStretched(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceStretched)
 {
-    Stretched(a, 0xFFFFFF, 1);
+    Stretched(args, 0xFFFFFF, 1);
 }
 
-void F_DrawSurfaceStretchedExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceStretchedExt)
 {
-    Stretched(a, ArgInt(a[5]), ArgReal(a[6]));
+    Stretched(args, ArgInt(args[5]), ArgReal(args[6]));
 }
 
-void F_DrawSurfacePart(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfacePart)
 {
-    const int32_t id = ArgInt(a[0]);
+    const int32_t id = ArgInt(args[0]);
     if (!Known(id)) return;
-    TextureDrawPartExt(SurfaceTexture(id), 0xFFFFFF, 1, 0, ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]),
-                       ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), 1, 1);
+    TextureDrawPartExt(SurfaceTexture(id), 0xFFFFFF, 1, 0, ArgReal(args[1]), ArgReal(args[2]),
+                       ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), ArgReal(args[6]), 1, 1);
 }
 
-void F_DrawSurfacePartExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfacePartExt)
 {
-    const int32_t id = ArgInt(a[0]);
+    const int32_t id = ArgInt(args[0]);
     if (!Known(id)) return;
-    TextureDrawPartExt(SurfaceTexture(id), ArgInt(a[9]), ArgReal(a[10]), 0, ArgReal(a[1]), ArgReal(a[2]),
-                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
-                       ArgReal(a[8]));
+    TextureDrawPartExt(SurfaceTexture(id), ArgInt(args[9]), ArgReal(args[10]), 0, ArgReal(args[1]),
+                       ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]),
+                       ArgReal(args[6]), ArgReal(args[7]), ArgReal(args[8]));
 }
 
-void F_DrawSurfaceGeneral(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceGeneral)
 {
-    const int32_t id = ArgInt(a[0]);
+    const int32_t id = ArgInt(args[0]);
     if (!Known(id)) return;
-    TextureDrawGeneral(SurfaceTexture(id), ArgInt(a[10]), ArgInt(a[11]), ArgInt(a[12]), ArgInt(a[13]),
-                       ArgReal(a[14]), DegreesToRadians(ArgReal(a[9])), ArgReal(a[1]), ArgReal(a[2]),
-                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
-                       ArgReal(a[8]));
+    TextureDrawGeneral(SurfaceTexture(id), ArgInt(args[10]), ArgInt(args[11]), ArgInt(args[12]),
+                       ArgInt(args[13]), ArgReal(args[14]), DegreesToRadians(ArgReal(args[9])),
+                       ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                       ArgReal(args[5]), ArgReal(args[6]), ArgReal(args[7]), ArgReal(args[8]));
 }
 
 void Tiled(const RValue* a, double xscale, double yscale, int32_t colour, double alpha)
@@ -139,52 +136,53 @@ void Tiled(const RValue* a, double xscale, double yscale, int32_t colour, double
                      ArgReal(a[2]), xscale, yscale, 0, 0);
 }
 
-void F_DrawSurfaceTiled(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceTiled)
 {
-    Tiled(a, 1, 1, 0xFFFFFF, 1);
+    Tiled(args, 1, 1, 0xFFFFFF, 1);
 }
 
-void F_DrawSurfaceTiledExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSurfaceTiledExt)
 {
-    Tiled(a, ArgReal(a[3]), ArgReal(a[4]), ArgInt(a[5]), ArgReal(a[6]));
+    Tiled(args, ArgReal(args[3]), ArgReal(args[4]), ArgInt(args[5]), ArgReal(args[6]));
 }
 
-void F_SurfaceSave(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_SurfaceSave)
 {
-    const int32_t id = ArgInt(a[0]);
-    if (Known(id)) SaveSurface(id, ArgText(a[1]), 0, 0, SurfaceWidth(id), SurfaceHeight(id));
+    const int32_t id = ArgInt(args[0]);
+    if (Known(id)) SaveSurface(id, ArgText(args[1]), 0, 0, SurfaceWidth(id), SurfaceHeight(id));
 }
 
-void F_SurfaceSavePart(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_SurfaceSavePart)
 {
-    const int32_t id = ArgInt(a[0]);
-    if (Known(id)) SaveSurface(id, ArgText(a[1]), ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]));
+    const int32_t id = ArgInt(args[0]);
+    if (Known(id))
+        SaveSurface(id, ArgText(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]), ArgInt(args[5]));
 }
 
-void F_SurfaceGetpixel(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_SurfaceGetpixel)
 {
-    const int32_t id = ArgInt(a[0]);
+    const int32_t id = ArgInt(args[0]);
     if (!Known(id)) return;
-    const TBitmap32 pixel = SurfaceToImage(id, ArgInt(a[1]), ArgInt(a[2]), 1, 1);
+    const TBitmap32 pixel = SurfaceToImage(id, ArgInt(args[1]), ArgInt(args[2]), 1, 1);
     if (pixel.Empty()) return;
     const uint32_t p = pixel.GetPixel(0, 0);
-    r.SetReal(double((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16));
+    result.SetReal(double((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16));
 }
 
-void F_SurfaceCopy(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_SurfaceCopy)
 {
-    const int32_t dest = ArgInt(a[0]), source = ArgInt(a[3]);
+    const int32_t dest = ArgInt(args[0]), source = ArgInt(args[3]);
     if (!Known(dest) || !Known(source)) return;
-    SurfaceCopyRect(dest, ArgInt(a[1]), ArgInt(a[2]), source, 0, 0, SurfaceWidth(source),
+    SurfaceCopyRect(dest, ArgInt(args[1]), ArgInt(args[2]), source, 0, 0, SurfaceWidth(source),
                     SurfaceHeight(source));
 }
 
-void F_SurfaceCopyPart(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_SurfaceCopyPart)
 {
-    const int32_t dest = ArgInt(a[0]), source = ArgInt(a[3]);
+    const int32_t dest = ArgInt(args[0]), source = ArgInt(args[3]);
     if (!Known(dest) || !Known(source)) return;
-    SurfaceCopyRect(dest, ArgInt(a[1]), ArgInt(a[2]), source, ArgInt(a[4]), ArgInt(a[5]), ArgInt(a[6]),
-                    ArgInt(a[7]));
+    SurfaceCopyRect(dest, ArgInt(args[1]), ArgInt(args[2]), source, ArgInt(args[4]), ArgInt(args[5]),
+                    ArgInt(args[6]), ArgInt(args[7]));
 }
 
 const RFunctionEntry kSurfaceFunctions[] = {

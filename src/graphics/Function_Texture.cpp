@@ -7,46 +7,43 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
-void F_TextureExists(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_TextureExists)
 {
-    r.SetReal(TextureExists(ArgInt(a[0])) ? 1 : 0);
+    result.SetReal(TextureExists(ArgInt(args[0])) ? 1 : 0);
 }
 
-void F_TextureGetWidth(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_TextureGetWidth)
 {
-    r.SetReal(TextureUScale(ArgInt(a[0])));
+    result.SetReal(TextureUScale(ArgInt(args[0])));
 }
 
-void F_TextureGetHeight(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_TextureGetHeight)
 {
-    r.SetReal(TextureVScale(ArgInt(a[0])));
+    result.SetReal(TextureVScale(ArgInt(args[0])));
 }
 
-void F_TextureSetInterpolation(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_TextureSetInterpolation)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetInterpolation(ArgFlag(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetInterpolation(ArgFlag(args[0]));
 }
 
-void F_TextureSetBlending(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_TextureSetBlending)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetTextureBlending(ArgFlag(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetTextureBlending(ArgFlag(args[0]));
 }
 
-void F_TextureSetRepeat(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_TextureSetRepeat)
 {
-    if (TPlatformDevice* device = DrawDevice()) device->SetTextureRepeat(ArgFlag(a[0]));
+    if (TPlatformDevice* device = DrawDevice()) device->SetTextureRepeat(ArgFlag(args[0]));
     DrawTextureAddressChanged();
 }
 
 // Every texture of this device stays resident in its memory for its whole
 // life, so there is nothing to load ahead or to rank: preloading and
 // priorities have no effect to give.
-void F_TexturePreload(CInstance*, CInstance*, int, R, A) {}
+BUILTIN(F_TexturePreload) {}
 
-void F_TextureSetPriority(CInstance*, CInstance*, int, R, A) {}
+BUILTIN(F_TextureSetPriority) {}
 
 const RFunctionEntry kTextureFunctions[] = {
     {"texture_exists", F_TextureExists, 1},

@@ -13,10 +13,6 @@ namespace {
 
 bool g_liveInput = false;
 
-#define HANDLER(name)                                                                             \
-    void name(CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, \
-              [[maybe_unused]] RValue* args)
-
 double Num(const RValue& v)
 {
     return v.IsReal() ? v.real : 0.0;
@@ -36,18 +32,18 @@ void SetBool(RValue& result, bool on)
 // ---- Keyboard ---------------------------------------------------------------------------
 
 template <EInputArray Which>
-HANDLER(F_KeyboardCheck)
+BUILTIN(F_KeyboardCheck)
 {
     SetBool(result, CheckKey(Which, Int(args[0])));
 }
 
-HANDLER(F_KeyboardCheckDirect)
+BUILTIN(F_KeyboardCheckDirect)
 {
     const int32_t key = Int(args[0]);
     SetBool(result, key >= 0 && key < INPUT_KEYS && g_Input.physical[key]);
 }
 
-HANDLER(F_KeyboardGetNumlock)
+BUILTIN(F_KeyboardGetNumlock)
 {
     SetBool(result, g_Input.numlock);
 }
@@ -63,41 +59,41 @@ void Synthesise(RInputMessage::EKind kind, int32_t key)
     QueueSynthesisedMessage(m);
 }
 
-HANDLER(F_KeyboardSetNumlock)
+BUILTIN(F_KeyboardSetNumlock)
 {
     if (IsTrue(Num(args[0])) == g_Input.numlock) return;
     Synthesise(RInputMessage::KeyDown, VK_NUMLOCK);
     Synthesise(RInputMessage::KeyUp, VK_NUMLOCK);
 }
 
-HANDLER(F_KeyboardKeyPress)
+BUILTIN(F_KeyboardKeyPress)
 {
     Synthesise(RInputMessage::KeyDown, Int(args[0]));
 }
 
-HANDLER(F_KeyboardKeyRelease)
+BUILTIN(F_KeyboardKeyRelease)
 {
     Synthesise(RInputMessage::KeyUp, Int(args[0]));
 }
 
-HANDLER(F_KeyboardSetMap)
+BUILTIN(F_KeyboardSetMap)
 {
     const int32_t key = Int(args[0]);
     if (key >= 0 && key < INPUT_KEYS) g_Input.key_map[key] = Int(args[1]);
 }
 
-HANDLER(F_KeyboardGetMap)
+BUILTIN(F_KeyboardGetMap)
 {
     const int32_t key = Int(args[0]);
     result.SetReal(key >= 0 && key < INPUT_KEYS ? g_Input.key_map[key] : key);
 }
 
-HANDLER(F_KeyboardUnsetMap)
+BUILTIN(F_KeyboardUnsetMap)
 {
     ResetKeyMap();
 }
 
-HANDLER(F_KeyboardClear)
+BUILTIN(F_KeyboardClear)
 {
     ProcessMessages();
     const int32_t key = Int(args[0]);
@@ -122,7 +118,7 @@ void WaitFor(Done done)
     }
 }
 
-HANDLER(F_KeyboardWait)
+BUILTIN(F_KeyboardWait)
 {
     g_Input.keyboard_lastkey = 0;
     WaitFor([] { return g_Input.keyboard_lastkey != 0; });
@@ -132,22 +128,22 @@ HANDLER(F_KeyboardWait)
 // ---- Mouse ------------------------------------------------------------------------------
 
 template <EInputArray Which>
-HANDLER(F_MouseCheckButton)
+BUILTIN(F_MouseCheckButton)
 {
     SetBool(result, CheckButton(Which, Int(args[0])));
 }
 
-HANDLER(F_MouseWheelUp)
+BUILTIN(F_MouseWheelUp)
 {
     SetBool(result, g_Input.wheel_up);
 }
 
-HANDLER(F_MouseWheelDown)
+BUILTIN(F_MouseWheelDown)
 {
     SetBool(result, g_Input.wheel_down);
 }
 
-HANDLER(F_MouseClear)
+BUILTIN(F_MouseClear)
 {
     ProcessMessages();
     const int32_t b = Int(args[0]);
@@ -155,19 +151,19 @@ HANDLER(F_MouseClear)
     g_Input.mouse_down[b] = g_Input.mouse_pressed[b] = g_Input.mouse_released[b] = false;
 }
 
-HANDLER(F_MouseWait)
+BUILTIN(F_MouseWait)
 {
     WaitFor([] { return g_Input.mouse_lastbutton != 0; });
     result.SetReal(g_Input.mouse_lastbutton);
 }
 
-HANDLER(F_IoClear)
+BUILTIN(F_IoClear)
 {
     ProcessMessages();
     IoClear();
 }
 
-HANDLER(F_IoHandle)
+BUILTIN(F_IoHandle)
 {
     ProcessMessages();
 }
@@ -180,36 +176,36 @@ const RJoystickState& Joystick(const RValue& id)
     return g_Input.joysticks[Int(id) == 2 ? 1 : 0];
 }
 
-HANDLER(F_JoystickExists)
+BUILTIN(F_JoystickExists)
 {
     SetBool(result, Joystick(args[0]).exists);
 }
 
-HANDLER(F_JoystickName)
+BUILTIN(F_JoystickName)
 {
     const RJoystickState& j = Joystick(args[0]);
     result.SetString(RString(j.exists ? j.name : std::string()));
 }
 
-HANDLER(F_JoystickAxes)
+BUILTIN(F_JoystickAxes)
 {
     const RJoystickState& j = Joystick(args[0]);
     result.SetReal(j.exists ? j.axes : 0);
 }
 
-HANDLER(F_JoystickButtons)
+BUILTIN(F_JoystickButtons)
 {
     const RJoystickState& j = Joystick(args[0]);
     result.SetReal(j.exists ? j.buttons : 0);
 }
 
-HANDLER(F_JoystickHasPov)
+BUILTIN(F_JoystickHasPov)
 {
     const RJoystickState& j = Joystick(args[0]);
     SetBool(result, j.exists && j.has_pov);
 }
 
-HANDLER(F_JoystickDirection)
+BUILTIN(F_JoystickDirection)
 {
     const RJoystickState& j = Joystick(args[0]);
     if (!j.exists) {
@@ -222,7 +218,7 @@ HANDLER(F_JoystickDirection)
     result.SetReal(96 + row + column);
 }
 
-HANDLER(F_JoystickCheckButton)
+BUILTIN(F_JoystickCheckButton)
 {
     const RJoystickState& j = Joystick(args[0]);
     const int32_t b = Int(args[1]);
@@ -230,13 +226,13 @@ HANDLER(F_JoystickCheckButton)
 }
 
 template <int Axis>
-HANDLER(F_JoystickPos)
+BUILTIN(F_JoystickPos)
 {
     const RJoystickState& j = Joystick(args[0]);
     if (j.exists) result.SetReal(j.pos[Axis] / 32767.0 - 1);
 }
 
-HANDLER(F_JoystickPov)
+BUILTIN(F_JoystickPov)
 {
     const RJoystickState& j = Joystick(args[0]);
     result.SetReal(!j.exists || j.pov > 36000 ? -1 : j.pov / 100.0);

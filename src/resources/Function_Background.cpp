@@ -46,23 +46,23 @@ void ReplaceContent(CBackground& b, const CBackground& with)
 
 // ---- Reading ----------------------------------------------------------------------------
 
-void F_BackgroundExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundExists)
 {
     result.SetReal(BackgroundArg(args[0]) ? 1 : 0);
 }
 
-void F_BackgroundName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundName)
 {
     result.SetString(RString(g_Backgrounds.Name(ArgInt(args[0]))));
 }
 
-void F_BackgroundGetWidth(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundGetWidth)
 {
     const CBackground* b = BackgroundArg(args[0]);
     result.SetReal(b ? b->Width() : -1);
 }
 
-void F_BackgroundGetHeight(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundGetHeight)
 {
     const CBackground* b = BackgroundArg(args[0]);
     result.SetReal(b ? b->Height() : -1);
@@ -70,7 +70,7 @@ void F_BackgroundGetHeight(CInstance*, CInstance*, int, RValue& result, RValue* 
 
 // ---- Making -----------------------------------------------------------------------------
 
-void F_BackgroundSetAlphaFromBackground(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_BackgroundSetAlphaFromBackground)
 {
     CBackground* b = BackgroundArg(args[0]);
     const CBackground* q = BackgroundArg(args[1]);
@@ -88,7 +88,7 @@ int32_t AddFromPicture(TBitmap32 picture, bool removeback, bool smooth)
     return g_Backgrounds.Add(std::move(b));
 }
 
-void F_BackgroundCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundCreateFromScreen)
 {
     TBitmap32 picture;
     if (!CaptureArea(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), picture))
@@ -96,21 +96,21 @@ void F_BackgroundCreateFromScreen(CInstance*, CInstance*, int, RValue& result, R
     result.SetReal(AddFromPicture(std::move(picture), ArgFlag(args[4]), ArgFlag(args[5])));
 }
 
-void F_BackgroundCreateFromSurface(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundCreateFromSurface)
 {
     TBitmap32 picture =
         SurfaceToImage(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
     result.SetReal(AddFromPicture(std::move(picture), ArgFlag(args[5]), ArgFlag(args[6])));
 }
 
-void F_BackgroundCreateColor(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundCreateColor)
 {
     auto b = std::make_unique<CBackground>();
     b->SetPlainColour(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]));
     result.SetReal(g_Backgrounds.Add(std::move(b)));
 }
 
-void F_BackgroundCreateGradient(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundCreateGradient)
 {
     auto b = std::make_unique<CBackground>();
     b->SetGradient(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
@@ -120,7 +120,7 @@ void F_BackgroundCreateGradient(CInstance*, CInstance*, int, RValue& result, RVa
 // ---- Files ------------------------------------------------------------------------------
 
 // Appended only once loaded, so that a failed add leaves the next index free.
-void F_BackgroundAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundAdd)
 {
     auto b = std::make_unique<CBackground>();
     if (!b->LoadFromImageFile(ArgText(args[0]), ArgFlag(args[1]), ArgFlag(args[2]))) {
@@ -130,7 +130,7 @@ void F_BackgroundAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(g_Backgrounds.Add(std::move(b)));
 }
 
-void F_BackgroundAddBackground(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundAddBackground)
 {
     auto b = std::make_unique<CBackground>();
     if (!b->LoadFromBackgroundFile(ArgText(args[0]))) {
@@ -140,7 +140,7 @@ void F_BackgroundAddBackground(CInstance*, CInstance*, int, RValue& result, RVal
     result.SetReal(g_Backgrounds.Add(std::move(b)));
 }
 
-void F_BackgroundReplace(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundReplace)
 {
     CBackground* b = BackgroundArg(args[0]);
     if (!b) {
@@ -153,7 +153,7 @@ void F_BackgroundReplace(CInstance*, CInstance*, int, RValue& result, RValue* ar
     result.SetReal(1);
 }
 
-void F_BackgroundReplaceBackground(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundReplaceBackground)
 {
     CBackground* b = BackgroundArg(args[0]);
     if (!b) {
@@ -166,7 +166,7 @@ void F_BackgroundReplaceBackground(CInstance*, CInstance*, int, RValue& result, 
     result.SetReal(1);
 }
 
-void F_BackgroundSave(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_BackgroundSave)
 {
     const CBackground* b = BackgroundArg(args[0]);
     if (!b) {
@@ -183,7 +183,7 @@ void F_BackgroundSave(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // ---- The list ---------------------------------------------------------------------------
 
-void F_BackgroundDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundDelete)
 {
     const int32_t ind = ArgInt(args[0]);
     CBackground* b = g_Backgrounds.Get(ind);
@@ -196,7 +196,7 @@ void F_BackgroundDelete(CInstance*, CInstance*, int, RValue& result, RValue* arg
     result.SetReal(1);
 }
 
-void F_BackgroundDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_BackgroundDuplicate)
 {
     const CBackground* b = BackgroundArg(args[0]);
     if (!b) {
@@ -206,7 +206,7 @@ void F_BackgroundDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* 
     result.SetReal(g_Backgrounds.Add(CopyOf(*b)));
 }
 
-void F_BackgroundAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_BackgroundAssign)
 {
     const int32_t ind = ArgInt(args[0]);
     const CBackground* from = BackgroundArg(args[1]);

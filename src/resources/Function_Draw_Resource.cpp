@@ -15,9 +15,6 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
 // The sprite frame a call names, with its texture made if needed; -1 (and
 // the message for a missing sprite) when there is nothing to draw. A negative
 // subimage stands for the calling instance's own image, unless `plain_index`,
@@ -77,150 +74,155 @@ void Stretched(int32_t texture, double x, double y, double w, double h, int32_t 
 
 // ---- Sprites ------------------------------------------------------------------------------
 
-void F_DrawSprite(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSprite)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (f.sprite)
-        TextureDraw(f.texture, ArgReal(a[2]) - f.sprite->XOrigin(), ArgReal(a[3]) - f.sprite->YOrigin());
+        TextureDraw(f.texture, ArgReal(args[2]) - f.sprite->XOrigin(),
+                    ArgReal(args[3]) - f.sprite->YOrigin());
 }
 
-void F_DrawSpriteExt(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteExt)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    TextureDrawExt(f.texture, ArgInt(a[7]), ArgReal(a[8]), DegreesToRadians(ArgReal(a[6])), ArgReal(a[2]),
-                   ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), f.sprite->XOrigin(), f.sprite->YOrigin());
+    TextureDrawExt(f.texture, ArgInt(args[7]), ArgReal(args[8]), DegreesToRadians(ArgReal(args[6])),
+                   ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]),
+                   f.sprite->XOrigin(), f.sprite->YOrigin());
 }
 
-void F_DrawSpriteStretched(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteStretched)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite, true);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite, true);
     if (f.sprite)
-        Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), 0xFFFFFF, 1);
+        Stretched(f.texture, ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), 0xFFFFFF,
+                  1);
 }
 
-void F_DrawSpriteStretchedExt(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteStretchedExt)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite, true);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite, true);
     if (!f.sprite) return;
-    Stretched(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgInt(a[6]),
-              ArgReal(a[7]));
+    Stretched(f.texture, ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]),
+              ArgInt(args[6]), ArgReal(args[7]));
 }
 
-void F_DrawSpritePart(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpritePart)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    TextureDrawPartExt(f.texture, 0xFFFFFF, 1, 0, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]),
-                       ArgReal(a[6]), ArgReal(a[7]), 1, 1);
+    TextureDrawPartExt(f.texture, 0xFFFFFF, 1, 0, ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                       ArgReal(args[5]), ArgReal(args[6]), ArgReal(args[7]), 1, 1);
 }
 
-void F_DrawSpritePartExt(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpritePartExt)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    TextureDrawPartExt(f.texture, ArgInt(a[10]), ArgReal(a[11]), 0, ArgReal(a[2]), ArgReal(a[3]),
-                       ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]),
-                       ArgReal(a[9]));
+    TextureDrawPartExt(f.texture, ArgInt(args[10]), ArgReal(args[11]), 0, ArgReal(args[2]), ArgReal(args[3]),
+                       ArgReal(args[4]), ArgReal(args[5]), ArgReal(args[6]), ArgReal(args[7]),
+                       ArgReal(args[8]), ArgReal(args[9]));
 }
 
-void F_DrawSpriteGeneral(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteGeneral)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    TextureDrawGeneral(f.texture, ArgInt(a[11]), ArgInt(a[12]), ArgInt(a[13]), ArgInt(a[14]), ArgReal(a[15]),
-                       DegreesToRadians(ArgReal(a[10])), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-                       ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8]), ArgReal(a[9]));
+    TextureDrawGeneral(f.texture, ArgInt(args[11]), ArgInt(args[12]), ArgInt(args[13]), ArgInt(args[14]),
+                       ArgReal(args[15]), DegreesToRadians(ArgReal(args[10])), ArgReal(args[2]),
+                       ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), ArgReal(args[6]),
+                       ArgReal(args[7]), ArgReal(args[8]), ArgReal(args[9]));
 }
 
-void F_DrawSpriteTiled(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteTiled)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    Tiled(f.texture, ArgReal(a[2]), ArgReal(a[3]), 1, 1, 0xFFFFFF, 1, f.sprite->XOrigin(),
+    Tiled(f.texture, ArgReal(args[2]), ArgReal(args[3]), 1, 1, 0xFFFFFF, 1, f.sprite->XOrigin(),
           f.sprite->YOrigin());
 }
 
-void F_DrawSpriteTiledExt(CInstance* self, CInstance*, int, R, A a)
+BUILTIN(F_DrawSpriteTiledExt)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], kNoSprite);
+    const RSpriteFrame f = Frame(self, args[0], args[1], kNoSprite);
     if (!f.sprite) return;
-    Tiled(f.texture, ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgInt(a[6]), ArgReal(a[7]),
-          f.sprite->XOrigin(), f.sprite->YOrigin());
+    Tiled(f.texture, ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), ArgInt(args[6]),
+          ArgReal(args[7]), f.sprite->XOrigin(), f.sprite->YOrigin());
 }
 
-void F_SpriteGetTexture(CInstance* self, CInstance*, int, R r, A a)
+BUILTIN(F_SpriteGetTexture)
 {
-    const RSpriteFrame f = Frame(self, a[0], a[1], "Trying to get texture from non-existing sprite.");
-    if (f.sprite) r.SetReal(f.texture);
+    const RSpriteFrame f = Frame(self, args[0], args[1], "Trying to get texture from non-existing sprite.");
+    if (f.sprite) result.SetReal(f.texture);
 }
 
 // ---- Backgrounds --------------------------------------------------------------------------
 
-void F_DrawBackground(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackground)
 {
-    TextureDraw(Background(a[0], kNoBackground), ArgReal(a[1]), ArgReal(a[2]));
+    TextureDraw(Background(args[0], kNoBackground), ArgReal(args[1]), ArgReal(args[2]));
 }
 
-void F_DrawBackgroundExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundExt)
 {
-    TextureDrawExt(Background(a[0], kNoBackground), ArgInt(a[6]), ArgReal(a[7]),
-                   DegreesToRadians(ArgReal(a[5])), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]),
-                   ArgReal(a[4]), 0, 0);
+    TextureDrawExt(Background(args[0], kNoBackground), ArgInt(args[6]), ArgReal(args[7]),
+                   DegreesToRadians(ArgReal(args[5])), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+                   ArgReal(args[4]), 0, 0);
 }
 
-void F_DrawBackgroundStretched(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundStretched)
 {
-    Stretched(Background(a[0], kNoBackground), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-              0xFFFFFF, 1);
+    Stretched(Background(args[0], kNoBackground), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+              ArgReal(args[4]), 0xFFFFFF, 1);
 }
 
-void F_DrawBackgroundStretchedExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundStretchedExt)
 {
-    Stretched(Background(a[0], kNoBackground), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-              ArgInt(a[5]), ArgReal(a[6]));
+    Stretched(Background(args[0], kNoBackground), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+              ArgReal(args[4]), ArgInt(args[5]), ArgReal(args[6]));
 }
 
-void F_DrawBackgroundPart(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundPart)
 {
-    TextureDrawPartExt(Background(a[0], kNoBackground), 0xFFFFFF, 1, 0, ArgReal(a[1]), ArgReal(a[2]),
-                       ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]), 1, 1);
+    TextureDrawPartExt(Background(args[0], kNoBackground), 0xFFFFFF, 1, 0, ArgReal(args[1]), ArgReal(args[2]),
+                       ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), ArgReal(args[6]), 1, 1);
 }
 
-void F_DrawBackgroundPartExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundPartExt)
 {
-    TextureDrawPartExt(Background(a[0], kNoBackground), ArgInt(a[9]), ArgReal(a[10]), 0, ArgReal(a[1]),
-                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]),
-                       ArgReal(a[7]), ArgReal(a[8]));
+    TextureDrawPartExt(Background(args[0], kNoBackground), ArgInt(args[9]), ArgReal(args[10]), 0,
+                       ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                       ArgReal(args[5]), ArgReal(args[6]), ArgReal(args[7]), ArgReal(args[8]));
 }
 
-void F_DrawBackgroundGeneral(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundGeneral)
 {
-    TextureDrawGeneral(Background(a[0], kNoBackground), ArgInt(a[10]), ArgInt(a[11]), ArgInt(a[12]),
-                       ArgInt(a[13]), ArgReal(a[14]), DegreesToRadians(ArgReal(a[9])), ArgReal(a[1]),
-                       ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgReal(a[6]),
-                       ArgReal(a[7]), ArgReal(a[8]));
+    TextureDrawGeneral(Background(args[0], kNoBackground), ArgInt(args[10]), ArgInt(args[11]),
+                       ArgInt(args[12]), ArgInt(args[13]), ArgReal(args[14]),
+                       DegreesToRadians(ArgReal(args[9])), ArgReal(args[1]), ArgReal(args[2]),
+                       ArgReal(args[3]), ArgReal(args[4]), ArgReal(args[5]), ArgReal(args[6]),
+                       ArgReal(args[7]), ArgReal(args[8]));
 }
 
-void F_DrawBackgroundTiled(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundTiled)
 {
-    Tiled(Background(a[0], kNoBackground), ArgReal(a[1]), ArgReal(a[2]), 1, 1, 0xFFFFFF, 1, 0, 0);
+    Tiled(Background(args[0], kNoBackground), ArgReal(args[1]), ArgReal(args[2]), 1, 1, 0xFFFFFF, 1, 0, 0);
 }
 
-void F_DrawBackgroundTiledExt(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawBackgroundTiledExt)
 {
-    Tiled(Background(a[0], kNoBackground), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
-          ArgInt(a[5]), ArgReal(a[6]), 0, 0);
+    Tiled(Background(args[0], kNoBackground), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3]),
+          ArgReal(args[4]), ArgInt(args[5]), ArgReal(args[6]), 0, 0);
 }
 
-void F_BackgroundGetTexture(CInstance*, CInstance*, int, R r, A a)
+BUILTIN(F_BackgroundGetTexture)
 {
-    const int32_t index = ArgInt(a[0]);
+    const int32_t index = ArgInt(args[0]);
     if (!g_Backgrounds.Exists(index)) {
         ShowError("Trying to get texture from non-existing background.", false);
         return;
     }
-    r.SetReal(BackgroundTexture(index));
+    result.SetReal(BackgroundTexture(index));
 }
 
 const RFunctionEntry kDrawResourceFunctions[] = {

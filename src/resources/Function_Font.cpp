@@ -12,9 +12,6 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
 CFont* FontArg(const RValue& v)
 {
     return g_Fonts.Get(ArgInt(v));
@@ -50,81 +47,81 @@ bool SetFromSprite(CFont& font, const RValue* a)
     return true;
 }
 
-void F_FontExists(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontExists)
 {
-    result.SetReal(FontArg(a[0]) ? 1 : 0);
+    result.SetReal(FontArg(args[0]) ? 1 : 0);
 }
 
-void F_FontName(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontName)
 {
-    result.SetString(RString(g_Fonts.Name(ArgInt(a[0]))));
+    result.SetString(RString(g_Fonts.Name(ArgInt(args[0]))));
 }
 
-void F_FontGetFontname(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontGetFontname)
 {
-    const CFont* font = FontArg(a[0]);
+    const CFont* font = FontArg(args[0]);
     result.SetString(font ? RString(font->name) : RString());
 }
 
 template <int32_t CFont::*kField>
-void F_FontGetInt(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontGetInt)
 {
-    const CFont* font = FontArg(a[0]);
+    const CFont* font = FontArg(args[0]);
     result.SetReal(font ? font->*kField : -1);
 }
 
 template <bool CFont::*kField>
-void F_FontGetFlag(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontGetFlag)
 {
-    const CFont* font = FontArg(a[0]);
+    const CFont* font = FontArg(args[0]);
     result.SetReal(font ? (font->*kField ? 1 : 0) : -1);
 }
 
-void F_FontAdd(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontAdd)
 {
     auto font = std::make_unique<CFont>();
-    SetTypeface(*font, a);
+    SetTypeface(*font, args);
     result.SetReal(g_Fonts.Add(std::move(font)));
 }
 
-void F_FontAddSprite(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontAddSprite)
 {
     auto font = std::make_unique<CFont>();
-    if (!SetFromSprite(*font, a)) {
+    if (!SetFromSprite(*font, args)) {
         ShowError("Trying to create font from non-existing sprite.", false);
         return;
     }
     result.SetReal(g_Fonts.Add(std::move(font)));
 }
 
-void F_FontReplace(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontReplace)
 {
-    CFont* font = FontArg(a[0]);
+    CFont* font = FontArg(args[0]);
     if (!font) {
         ShowError("Trying to replace non-existing font.", false);
         return;
     }
-    SetTypeface(*font, a + 1);
+    SetTypeface(*font, args + 1);
     result.SetReal(1);
 }
 
-void F_FontReplaceSprite(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontReplaceSprite)
 {
-    CFont* font = FontArg(a[0]);
+    CFont* font = FontArg(args[0]);
     if (!font) {
         ShowError("Trying to replace non-existing font.", false);
         return;
     }
-    if (!SetFromSprite(*font, a + 1)) {
+    if (!SetFromSprite(*font, args + 1)) {
         ShowError("Trying to replace font from non-existing sprite.", false);
         return;
     }
     result.SetReal(1);
 }
 
-void F_FontDelete(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_FontDelete)
 {
-    const int32_t index = ArgInt(a[0]);
+    const int32_t index = ArgInt(args[0]);
     CFont* font = g_Fonts.Get(index);
     if (!font) {
         ShowError("Trying to delete non-existing font.", false);

@@ -34,20 +34,20 @@ CPath* TargetPath(const RValue& v)
 // ---- Steps and paths ----------------------------------------------------------------------
 
 template <RPlanBlockers (*Blockers)(const RValue&)>
-void F_LinearStep(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_LinearStep)
 {
     if (self) result.SetReal(LinearStep(*self, args[0].real, args[1].real, args[2].real, Blockers(args[3])));
 }
 
 template <RPlanBlockers (*Blockers)(const RValue&)>
-void F_PotentialStep(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PotentialStep)
 {
     if (self)
         result.SetReal(PotentialStep(*self, args[0].real, args[1].real, args[2].real, Blockers(args[3])));
 }
 
 template <RPlanBlockers (*Blockers)(const RValue&)>
-void F_LinearPath(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_LinearPath)
 {
     CPath* path = TargetPath(args[0]);
     if (path && self)
@@ -55,7 +55,7 @@ void F_LinearPath(CInstance* self, CInstance*, int, RValue& result, RValue* args
 }
 
 template <RPlanBlockers (*Blockers)(const RValue&)>
-void F_PotentialPath(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PotentialPath)
 {
     CPath* path = TargetPath(args[0]);
     if (path && self)
@@ -63,7 +63,7 @@ void F_PotentialPath(CInstance* self, CInstance*, int, RValue& result, RValue* a
                                      Blockers(args[5])));
 }
 
-void F_PotentialSettings(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PotentialSettings)
 {
     SetPotentialSettings(args[0].real, args[1].real, args[2].real, ArgFlag(args[3]));
 }
@@ -75,7 +75,7 @@ CGrid* GridArg(const RValue& v)
     return GridGet(ValueToInt(v));
 }
 
-void F_GridCreate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_GridCreate)
 {
     const int32_t id = GridCreate(ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]),
                                   ValueToInt(args[3]), ValueToInt(args[4]), ValueToInt(args[5]));
@@ -87,24 +87,24 @@ void F_GridCreate(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(id);
 }
 
-void F_GridDestroy(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_GridDestroy)
 {
     GridDestroy(ValueToInt(args[0]));
 }
 
-void F_GridClearAll(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_GridClearAll)
 {
     if (CGrid* g = GridArg(args[0])) g->SetAll(GRID_CELL_FREE);
 }
 
 template <int32_t Value>
-void F_GridCell(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_GridCell)
 {
     if (CGrid* g = GridArg(args[0])) g->SetCell(ValueToInt(args[1]), ValueToInt(args[2]), Value);
 }
 
 template <int32_t Value>
-void F_GridRectangle(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_GridRectangle)
 {
     if (CGrid* g = GridArg(args[0]))
         g->SetRectangle(ValueToInt(args[1]), ValueToInt(args[2]), ValueToInt(args[3]), ValueToInt(args[4]),
@@ -132,7 +132,7 @@ void ForbidInstanceCells(CGrid& g, const CInstance& inst, bool precise)
         }
 }
 
-void F_GridAddInstances(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_GridAddInstances)
 {
     CGrid* g = GridArg(args[0]);
     if (!g) return;
@@ -156,7 +156,7 @@ void F_GridAddInstances(CInstance* self, CInstance* other, int, RValue&, RValue*
             ForbidInstanceCells(*g, *inst, precise);
 }
 
-void F_GridPath(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_GridPath)
 {
     CGrid* g = GridArg(args[0]);
     CPath* path = TargetPath(args[1]);
@@ -166,7 +166,7 @@ void F_GridPath(CInstance*, CInstance*, int, RValue& result, RValue* args)
 }
 
 // Free cells green, forbidden ones red, in the current drawing alpha.
-void F_GridDraw(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_GridDraw)
 {
     const CGrid* g = GridArg(args[0]);
     if (!g) return;

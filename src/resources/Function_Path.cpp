@@ -21,31 +21,31 @@ CPath* PathArg(const RValue& v)
 
 // ---- Following --------------------------------------------------------------------------
 
-void F_PathStart(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathStart)
 {
     if (self) PathStart(*self, ValueToInt(args[0]), args[1].real, ValueToInt(args[2]), ArgFlag(args[3]));
 }
 
-void F_PathEnd(CInstance* self, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_PathEnd)
 {
     if (self) PathEnd(*self);
 }
 
 // ---- Reading ----------------------------------------------------------------------------
 
-void F_PathExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathExists)
 {
     result.SetReal(PathArg(args[0]) ? 1 : 0);
 }
 
-void F_PathName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathName)
 {
     result.SetString(RString(g_Paths.Name(ValueToInt(args[0]))));
 }
 
 // A numeric property of an existing path; -1 for a path that does not exist.
 template <double (*Get)(const CPath&)>
-void F_PathGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathGet)
 {
     const CPath* p = PathArg(args[0]);
     result.SetReal(p ? Get(*p) : -1);
@@ -74,14 +74,14 @@ double NumberOf(const CPath& p)
 
 // Field `F` of point n, or of the position at a fraction.
 template <double RPathPoint::*F>
-void F_PathGetPoint(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathGetPoint)
 {
     const CPath* p = PathArg(args[0]);
     result.SetReal(p ? p->Point(ValueToInt(args[1])).*F : -1);
 }
 
 template <double RPathPoint::*F>
-void F_PathGetAt(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathGetAt)
 {
     const CPath* p = PathArg(args[0]);
     result.SetReal(p ? p->PositionAt(args[1].real).*F : -1);
@@ -89,27 +89,27 @@ void F_PathGetAt(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 // ---- Changing ---------------------------------------------------------------------------
 
-void F_PathSetKind(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathSetKind)
 {
     if (CPath* p = PathArg(args[0])) p->SetKind(ValueToInt(args[1]));
 }
 
-void F_PathSetClosed(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathSetClosed)
 {
     if (CPath* p = PathArg(args[0])) p->SetClosed(ArgFlag(args[1]));
 }
 
-void F_PathSetPrecision(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathSetPrecision)
 {
     if (CPath* p = PathArg(args[0])) p->SetPrecision(ValueToInt(args[1]));
 }
 
-void F_PathAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_PathAdd)
 {
     result.SetReal(g_Paths.Add(std::make_unique<CPath>()));
 }
 
-void F_PathDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathDuplicate)
 {
     const CPath* p = PathArg(args[0]);
     if (!p) {
@@ -119,7 +119,7 @@ void F_PathDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(g_Paths.Add(std::make_unique<CPath>(*p)));
 }
 
-void F_PathAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathAssign)
 {
     const int32_t ind = ValueToInt(args[0]);
     const CPath* from = PathArg(args[1]);
@@ -134,7 +134,7 @@ void F_PathAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
     g_Paths.Set(ind, std::make_unique<CPath>(*from), "__newpath" + std::to_string(ind));
 }
 
-void F_PathAppend(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathAppend)
 {
     CPath* to = PathArg(args[0]);
     if (!to) {
@@ -149,7 +149,7 @@ void F_PathAppend(CInstance*, CInstance*, int, RValue&, RValue* args)
     to->Append(*from);
 }
 
-void F_PathDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PathDelete)
 {
     const int32_t ind = ValueToInt(args[0]);
     if (!g_Paths.Exists(ind)) {
@@ -160,46 +160,46 @@ void F_PathDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(1);
 }
 
-void F_PathAddPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathAddPoint)
 {
     if (CPath* p = PathArg(args[0])) p->AddPoint(args[1].real, args[2].real, args[3].real);
 }
 
-void F_PathInsertPoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathInsertPoint)
 {
     if (CPath* p = PathArg(args[0]))
         p->InsertPoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
 }
 
-void F_PathChangePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathChangePoint)
 {
     if (CPath* p = PathArg(args[0]))
         p->ChangePoint(ValueToInt(args[1]), args[2].real, args[3].real, args[4].real);
 }
 
-void F_PathDeletePoint(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathDeletePoint)
 {
     if (CPath* p = PathArg(args[0])) p->DeletePoint(ValueToInt(args[1]));
 }
 
 // An operation that takes the path alone.
 template <void (CPath::*Op)()>
-void F_PathOp(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathOp)
 {
     if (CPath* p = PathArg(args[0])) (p->*Op)();
 }
 
-void F_PathRotate(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathRotate)
 {
     if (CPath* p = PathArg(args[0])) p->Rotate(args[1].real);
 }
 
-void F_PathScale(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathScale)
 {
     if (CPath* p = PathArg(args[0])) p->Scale(args[1].real, args[2].real);
 }
 
-void F_PathShift(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PathShift)
 {
     if (CPath* p = PathArg(args[0])) p->Shift(args[1].real, args[2].real);
 }
@@ -235,7 +235,7 @@ void DrawPath(const CPath& path, double x, double y, bool absolute)
     flush();
 }
 
-void F_DrawPath(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_DrawPath)
 {
     const CPath* p = PathArg(args[0]);
     if (!p) {

@@ -41,19 +41,19 @@ CSprite* SpriteArg(const RValue& v)
 
 // ---- Reading ----------------------------------------------------------------------------
 
-void F_SpriteExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteExists)
 {
     result.SetReal(SpriteArg(args[0]) ? 1 : 0);
 }
 
-void F_SpriteName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteName)
 {
     result.SetString(RString(g_Sprites.Name(ArgInt(args[0]))));
 }
 
 // A numeric property of an existing sprite; -1 for one that does not exist.
 template <double (*Get)(const CSprite&)>
-void F_SpriteGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteGet)
 {
     const CSprite* s = SpriteArg(args[0]);
     result.SetReal(s ? Get(*s) : -1);
@@ -98,12 +98,12 @@ double BoxBottom(const CSprite& s)
 
 // ---- Changing ---------------------------------------------------------------------------
 
-void F_SpriteSetOffset(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteSetOffset)
 {
     if (CSprite* s = SpriteArg(args[0])) s->SetOrigin(ArgInt(args[1]), ArgInt(args[2]));
 }
 
-void F_SpriteSetAlphaFromSprite(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteSetAlphaFromSprite)
 {
     CSprite* s = SpriteArg(args[0]);
     const CSprite* q = SpriteArg(args[1]);
@@ -112,7 +112,7 @@ void F_SpriteSetAlphaFromSprite(CInstance*, CInstance*, int, RValue&, RValue* ar
     s->SetAlphaFrom(*q);
 }
 
-void F_SpriteCollisionMask(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteCollisionMask)
 {
     CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -136,7 +136,7 @@ int32_t CreateFromCapture(bool captured, TBitmap32 picture, bool removeback, boo
     return g_Sprites.Add(std::move(sprite));
 }
 
-void F_SpriteCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteCreateFromScreen)
 {
     TBitmap32 picture;
     const bool captured =
@@ -145,7 +145,7 @@ void F_SpriteCreateFromScreen(CInstance*, CInstance*, int, RValue& result, RValu
                                      ArgInt(args[6]), ArgInt(args[7])));
 }
 
-void F_SpriteCreateFromSurface(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteCreateFromSurface)
 {
     TBitmap32 picture =
         SurfaceToImage(ArgInt(args[0]), ArgInt(args[1]), ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]));
@@ -160,7 +160,7 @@ void AddCapturedFrame(CSprite& s, TBitmap32 picture, bool removeback, bool smoot
     s.AddFrame(std::move(picture), removeback, smooth);
 }
 
-void F_SpriteAddFromScreen(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteAddFromScreen)
 {
     CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -172,7 +172,7 @@ void F_SpriteAddFromScreen(CInstance*, CInstance*, int, RValue&, RValue* args)
         AddCapturedFrame(*s, std::move(picture), ArgFlag(args[5]), ArgFlag(args[6]));
 }
 
-void F_SpriteAddFromSurface(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteAddFromSurface)
 {
     CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -189,7 +189,7 @@ void F_SpriteAddFromSurface(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // Loading into a fresh sprite and appending only on success gives the slot the
 // same index the next add would get: a failed add leaves no trace.
-void F_SpriteAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteAdd)
 {
     auto s = std::make_unique<CSprite>();
     if (!s->LoadFromImageFile(ArgText(args[0]), ArgInt(args[1]), ArgFlag(args[2]), ArgFlag(args[3]),
@@ -200,7 +200,7 @@ void F_SpriteAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(g_Sprites.Add(std::move(s)));
 }
 
-void F_SpriteAddSprite(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteAddSprite)
 {
     auto s = std::make_unique<CSprite>();
     if (!s->LoadFromSpriteFile(ArgText(args[0]))) {
@@ -210,7 +210,7 @@ void F_SpriteAddSprite(CInstance*, CInstance*, int, RValue& result, RValue* args
     result.SetReal(g_Sprites.Add(std::move(s)));
 }
 
-void F_SpriteReplace(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteReplace)
 {
     CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -226,7 +226,7 @@ void F_SpriteReplace(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(1);
 }
 
-void F_SpriteReplaceSprite(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteReplaceSprite)
 {
     CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -240,7 +240,7 @@ void F_SpriteReplaceSprite(CInstance*, CInstance*, int, RValue& result, RValue* 
     result.SetReal(1);
 }
 
-void F_SpriteSave(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteSave)
 {
     const CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -257,7 +257,7 @@ void F_SpriteSave(CInstance*, CInstance*, int, RValue&, RValue* args)
     SavePictureByExtension(s->Frame(frame), name);
 }
 
-void F_SpriteSaveStrip(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteSaveStrip)
 {
     const CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -278,7 +278,7 @@ void F_SpriteSaveStrip(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // ---- The list ---------------------------------------------------------------------------
 
-void F_SpriteDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteDelete)
 {
     const int32_t ind = ArgInt(args[0]);
     CSprite* s = g_Sprites.Get(ind);
@@ -299,7 +299,7 @@ std::unique_ptr<CSprite> CopyOf(const CSprite& s)
     return copy;
 }
 
-void F_SpriteDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_SpriteDuplicate)
 {
     const CSprite* s = SpriteArg(args[0]);
     if (!s) {
@@ -309,7 +309,7 @@ void F_SpriteDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args
     result.SetReal(g_Sprites.Add(CopyOf(*s)));
 }
 
-void F_SpriteAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteAssign)
 {
     const int32_t ind = ArgInt(args[0]);
     const CSprite* from = SpriteArg(args[1]);
@@ -326,7 +326,7 @@ void F_SpriteAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
     g_Sprites.Set(ind, CopyOf(*from), "__newsprite" + std::to_string(ind));
 }
 
-void F_SpriteMerge(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_SpriteMerge)
 {
     CSprite* to = SpriteArg(args[0]);
     if (!to) {

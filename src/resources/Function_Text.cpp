@@ -9,9 +9,6 @@
 
 namespace {
 
-using A = RValue*;
-using R = RValue&;
-
 // A real given as text is written the way scripts show numbers: 3 as "3", 2.5 as "2.50".
 RString TextArg(const RValue& v)
 {
@@ -24,66 +21,67 @@ int32_t Alignment(const RValue& v)
     return a >= 0 && a <= 2 ? a : 0;
 }
 
-void F_DrawSetFont(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetFont)
 {
-    const int32_t font = ArgInt(a[0]);
+    const int32_t font = ArgInt(args[0]);
     g_TextState.font = g_Fonts.Exists(font) ? font : -1;
 }
 
-void F_DrawSetHalign(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetHalign)
 {
-    g_TextState.halign = Alignment(a[0]);
+    g_TextState.halign = Alignment(args[0]);
 }
-void F_DrawSetValign(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawSetValign)
 {
-    g_TextState.valign = Alignment(a[0]);
-}
-
-void F_StringWidth(CInstance*, CInstance*, int, R result, A a)
-{
-    result.SetReal(StringWidth(CurrentFont(), TextArg(a[0]).view()));
+    g_TextState.valign = Alignment(args[0]);
 }
 
-void F_StringHeight(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_StringWidth)
 {
-    result.SetReal(StringHeight(CurrentFont(), TextArg(a[0]).view()));
+    result.SetReal(StringWidth(CurrentFont(), TextArg(args[0]).view()));
 }
 
-void F_StringWidthExt(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_StringHeight)
 {
-    result.SetReal(StringWidth(CurrentFont(), TextArg(a[0]).view(), ArgReal(a[2])));
+    result.SetReal(StringHeight(CurrentFont(), TextArg(args[0]).view()));
 }
 
-void F_StringHeightExt(CInstance*, CInstance*, int, R result, A a)
+BUILTIN(F_StringWidthExt)
 {
-    result.SetReal(StringHeightExt(CurrentFont(), TextArg(a[0]).view(), ArgReal(a[1]), ArgReal(a[2])));
+    result.SetReal(StringWidth(CurrentFont(), TextArg(args[0]).view(), ArgReal(args[2])));
+}
+
+BUILTIN(F_StringHeightExt)
+{
+    result.SetReal(
+        StringHeightExt(CurrentFont(), TextArg(args[0]).view(), ArgReal(args[1]), ArgReal(args[2])));
 }
 
 // The eight drawing forms share their argument order: x, y, string, then sep
 // and w (ext), xscale, yscale and angle (transformed), and four colours and an
 // alpha (color); the forms without colours use the drawing colour and alpha.
 template <bool kExt, bool kTransformed, bool kColour>
-void F_DrawText(CInstance*, CInstance*, int, R, A a)
+BUILTIN(F_DrawText)
 {
     RTextPlacement p;
-    p.x = ArgReal(a[0]);
-    p.y = ArgReal(a[1]);
-    const RString text = TextArg(a[2]);
+    p.x = ArgReal(args[0]);
+    p.y = ArgReal(args[1]);
+    const RString text = TextArg(args[2]);
     int n = 3;
     if (kExt) {
-        p.sep = ArgReal(a[n++]);
-        p.wrap = ArgReal(a[n++]);
+        p.sep = ArgReal(args[n++]);
+        p.wrap = ArgReal(args[n++]);
     }
     if (kTransformed) {
-        p.xscale = ArgReal(a[n++]);
-        p.yscale = ArgReal(a[n++]);
-        p.angle = ArgReal(a[n++]);
+        p.xscale = ArgReal(args[n++]);
+        p.yscale = ArgReal(args[n++]);
+        p.angle = ArgReal(args[n++]);
     }
     p.halign = g_TextState.halign;
     p.valign = g_TextState.valign;
     if (kColour) {
-        DrawTextGradient(CurrentFont(), text.view(), p, ArgInt(a[n]), ArgInt(a[n + 1]), ArgInt(a[n + 2]),
-                         ArgInt(a[n + 3]), ArgReal(a[n + 4]));
+        DrawTextGradient(CurrentFont(), text.view(), p, ArgInt(args[n]), ArgInt(args[n + 1]),
+                         ArgInt(args[n + 2]), ArgInt(args[n + 3]), ArgReal(args[n + 4]));
     } else {
         DrawText(CurrentFont(), text.view(), p, g_DrawState.colour, g_DrawState.alpha);
     }

@@ -14,22 +14,24 @@
 #include "resources/Function_Sprite.h"
 #include "resources/Function_Text.h"
 #include "script/Function_Code.h"
-#include "script/Function_Game.h"
+#include "script/Function_Date.h"
+#include "script/Function_System.h"
+#include "script/Function_Variable.h"
 #include "script/Variable_BuiltIn.h"
 #include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 #include "world/Function_Event.h"
+#include "world/Function_Highscore.h"
 #include "world/Function_Instance.h"
 #include "world/Function_Move.h"
 #include "world/Function_Resource.h"
 #include "world/Function_Room.h"
+#include "world/Function_Room_Draw.h"
+#include "world/Function_Save.h"
 #include "world/Function_Tile.h"
+#include "world/Function_TimeLine.h"
 #include "world/Room_Class.h"
-#include "world/Room_Draw.h"
-#include "world/Save_Game.h"
-#include "world/Score_Table.h"
-#include "world/TimeLine_Class.h"
 #include "world/Variable_Instance.h"
 
 // Every family opener, once; a new family adds its line here.
@@ -40,7 +42,9 @@ void RegisterAllFunctions()
     done = true;
     RegisterScriptVariables();
     RegisterCodeFunctions();
-    RegisterGameFunctions();
+    RegisterSystemFunctions();
+    RegisterDateFunctions();
+    RegisterVariableFunctions();
     RegisterMathFunctions();
     RegisterStringFunctions();
     RegisterDataStructureFunctions();

@@ -31,13 +31,13 @@ void RunText(CInstance* self, CInstance* other, int argc, RValue& result, RValue
     g_Arguments = saved;
 }
 
-void ExecuteString(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
+BUILTIN(F_ExecuteString)
 {
     if (argc < 1) return;
     RunText(self, other, argc, result, args, args[0].str.str(), ECompileSite::ExecutedString);
 }
 
-void ExecuteFile(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
+BUILTIN(F_ExecuteFile)
 {
     if (argc < 1) return;
     std::ifstream in(args[0].str.str(), std::ios::binary);
@@ -56,8 +56,8 @@ void ExecuteFile(CInstance* self, CInstance* other, int argc, RValue& result, RV
 }
 
 const RFunctionEntry kCodeFunctions[] = {
-    {"execute_string", ExecuteString, -1},
-    {"execute_file", ExecuteFile, -1},
+    {"execute_string", F_ExecuteString, -1},
+    {"execute_file", F_ExecuteFile, -1},
 };
 
 }  // namespace

@@ -29,7 +29,10 @@ struct RFunctionEntry {
 };
 
 // Appends one built-in function; its id is its position in the registry.
-void Register(const char* name, TBuiltinFunction handler, int32_t argc);
+// False when the entry is faulty: its name is registered already (lookups keep
+// finding the first) or its argument count lies outside -1..16. A debug build
+// stops there, naming the function, so a faulty table cannot start.
+bool Register(const char* name, TBuiltinFunction handler, int32_t argc);
 // Registers every entry of a family's table, in order.
 void RegisterFamily(std::span<const RFunctionEntry> family);
 

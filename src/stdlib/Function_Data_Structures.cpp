@@ -85,261 +85,237 @@ bool FindPair(const RValue& id, const RValue& source, T*& target, T*& from)
     return false;
 }
 
-#define DS_HANDLER(name) void name(CInstance*, CInstance*, int, RValue& r, RValue* a)
-
 // ---- shared by every kind ----
 
 template <class T>
-DS_HANDLER(DsCreate)
+BUILTIN(F_DsCreate)
 {
-    (void)a;
-    r.SetReal(TableOf<T>().Create());
+    result.SetReal(TableOf<T>().Create());
 }
 
 template <class T>
-DS_HANDLER(DsDestroy)
+BUILTIN(F_DsDestroy)
 {
-    (void)r;
-    if (!TableOf<T>().Destroy(ArgInt(a[0]))) ShowError(kNoSuchStructure, false);
+    if (!TableOf<T>().Destroy(ArgInt(args[0]))) ShowError(kNoSuchStructure, false);
 }
 
 template <class T>
-DS_HANDLER(DsClear)
+BUILTIN(F_DsClear)
 {
-    (void)r;
-    if (T* c = Find<T>(a[0])) c->Clear();
+    if (T* c = Find<T>(args[0])) c->Clear();
 }
 
 template <class T>
-DS_HANDLER(DsCopy)
+BUILTIN(F_DsCopy)
 {
-    (void)r;
     T *target, *source;
-    if (FindPair(a[0], a[1], target, source) && target != source) *target = *source;
+    if (FindPair(args[0], args[1], target, source) && target != source) *target = *source;
 }
 
 template <class T>
-DS_HANDLER(DsSize)
+BUILTIN(F_DsSize)
 {
-    if (T* c = Find<T>(a[0])) r.SetReal(c->Size());
+    if (T* c = Find<T>(args[0])) result.SetReal(c->Size());
 }
 
 template <class T>
-DS_HANDLER(DsEmpty)
+BUILTIN(F_DsEmpty)
 {
-    if (T* c = Find<T>(a[0])) r.SetReal(c->Size() == 0 ? 1 : 0);
+    if (T* c = Find<T>(args[0])) result.SetReal(c->Size() == 0 ? 1 : 0);
 }
 
 template <class T>
-DS_HANDLER(DsWrite)
+BUILTIN(F_DsWrite)
 {
-    if (T* c = Find<T>(a[0])) r.SetString(RString(c->Write()));
+    if (T* c = Find<T>(args[0])) result.SetString(RString(c->Write()));
 }
 
 // A text that is not this kind's record (or not text at all) leaves the
 // container as it was.
 template <class T>
-DS_HANDLER(DsRead)
+BUILTIN(F_DsRead)
 {
-    (void)r;
-    T* c = Find<T>(a[0]);
-    if (c && a[1].IsString()) c->Read(a[1].str.view());
+    T* c = Find<T>(args[0]);
+    if (c && args[1].IsString()) c->Read(args[1].str.view());
 }
 
-DS_HANDLER(DsSetPrecision)
+BUILTIN(F_DsSetPrecision)
 {
-    (void)r;
-    SetDSPrecision(a[0].real);
+    SetDSPrecision(args[0].real);
 }
 
 // ---- stack ----
 
-DS_HANDLER(StackPush)
+BUILTIN(F_StackPush)
 {
-    (void)r;
-    if (CDS_Stack* s = Find<CDS_Stack>(a[0])) s->Push(a[1]);
+    if (CDS_Stack* s = Find<CDS_Stack>(args[0])) s->Push(args[1]);
 }
-DS_HANDLER(StackPop)
+BUILTIN(F_StackPop)
 {
-    if (CDS_Stack* s = Find<CDS_Stack>(a[0])) r = s->Pop();
+    if (CDS_Stack* s = Find<CDS_Stack>(args[0])) result = s->Pop();
 }
-DS_HANDLER(StackTop)
+BUILTIN(F_StackTop)
 {
-    if (CDS_Stack* s = Find<CDS_Stack>(a[0])) r = s->Top();
+    if (CDS_Stack* s = Find<CDS_Stack>(args[0])) result = s->Top();
 }
 
 // ---- queue ----
 
-DS_HANDLER(QueueEnqueue)
+BUILTIN(F_QueueEnqueue)
 {
-    (void)r;
-    if (CDS_Queue* q = Find<CDS_Queue>(a[0])) q->Enqueue(a[1]);
+    if (CDS_Queue* q = Find<CDS_Queue>(args[0])) q->Enqueue(args[1]);
 }
-DS_HANDLER(QueueDequeue)
+BUILTIN(F_QueueDequeue)
 {
-    if (CDS_Queue* q = Find<CDS_Queue>(a[0])) r = q->Dequeue();
+    if (CDS_Queue* q = Find<CDS_Queue>(args[0])) result = q->Dequeue();
 }
-DS_HANDLER(QueueHead)
+BUILTIN(F_QueueHead)
 {
-    if (CDS_Queue* q = Find<CDS_Queue>(a[0])) r = q->Head();
+    if (CDS_Queue* q = Find<CDS_Queue>(args[0])) result = q->Head();
 }
-DS_HANDLER(QueueTail)
+BUILTIN(F_QueueTail)
 {
-    if (CDS_Queue* q = Find<CDS_Queue>(a[0])) r = q->Tail();
+    if (CDS_Queue* q = Find<CDS_Queue>(args[0])) result = q->Tail();
 }
 
 // ---- list ----
 
-DS_HANDLER(ListAdd)
+BUILTIN(F_ListAdd)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Add(a[1]);
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Add(args[1]);
 }
-DS_HANDLER(ListInsert)
+BUILTIN(F_ListInsert)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Insert(ArgInt(a[1]), a[2]);
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Insert(ArgInt(args[1]), args[2]);
 }
-DS_HANDLER(ListReplace)
+BUILTIN(F_ListReplace)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Replace(ArgInt(a[1]), a[2]);
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Replace(ArgInt(args[1]), args[2]);
 }
-DS_HANDLER(ListDelete)
+BUILTIN(F_ListDelete)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Delete(ArgInt(a[1]));
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Delete(ArgInt(args[1]));
 }
-DS_HANDLER(ListFindIndex)
+BUILTIN(F_ListFindIndex)
 {
-    if (CDS_List* l = Find<CDS_List>(a[0])) r.SetReal(l->FindIndex(a[1]));
+    if (CDS_List* l = Find<CDS_List>(args[0])) result.SetReal(l->FindIndex(args[1]));
 }
-DS_HANDLER(ListFindValue)
+BUILTIN(F_ListFindValue)
 {
-    if (CDS_List* l = Find<CDS_List>(a[0])) r = l->FindValue(ArgInt(a[1]));
+    if (CDS_List* l = Find<CDS_List>(args[0])) result = l->FindValue(ArgInt(args[1]));
 }
-DS_HANDLER(ListSort)
+BUILTIN(F_ListSort)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Sort(a[1].real >= 0.5);
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Sort(args[1].real >= 0.5);
 }
-DS_HANDLER(ListShuffle)
+BUILTIN(F_ListShuffle)
 {
-    (void)r;
-    if (CDS_List* l = Find<CDS_List>(a[0])) l->Shuffle(RandomBelow);
+    if (CDS_List* l = Find<CDS_List>(args[0])) l->Shuffle(RandomBelow);
 }
 
 // ---- map ----
 
-DS_HANDLER(MapAdd)
+BUILTIN(F_MapAdd)
 {
-    (void)r;
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) m->Add(a[1], a[2]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) m->Add(args[1], args[2]);
 }
-DS_HANDLER(MapReplace)
+BUILTIN(F_MapReplace)
 {
-    (void)r;
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) m->Replace(a[1], a[2]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) m->Replace(args[1], args[2]);
 }
-DS_HANDLER(MapDelete)
+BUILTIN(F_MapDelete)
 {
-    (void)r;
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) m->Delete(a[1]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) m->Delete(args[1]);
 }
-DS_HANDLER(MapExists)
+BUILTIN(F_MapExists)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r.SetReal(m->Exists(a[1]) ? 1 : 0);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result.SetReal(m->Exists(args[1]) ? 1 : 0);
 }
-DS_HANDLER(MapFindValue)
+BUILTIN(F_MapFindValue)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r = m->FindValue(a[1]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result = m->FindValue(args[1]);
 }
-DS_HANDLER(MapFindPrevious)
+BUILTIN(F_MapFindPrevious)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r = m->FindPrevious(a[1]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result = m->FindPrevious(args[1]);
 }
-DS_HANDLER(MapFindNext)
+BUILTIN(F_MapFindNext)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r = m->FindNext(a[1]);
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result = m->FindNext(args[1]);
 }
-DS_HANDLER(MapFindFirst)
+BUILTIN(F_MapFindFirst)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r = m->FindFirst();
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result = m->FindFirst();
 }
-DS_HANDLER(MapFindLast)
+BUILTIN(F_MapFindLast)
 {
-    if (CDS_Map* m = Find<CDS_Map>(a[0])) r = m->FindLast();
+    if (CDS_Map* m = Find<CDS_Map>(args[0])) result = m->FindLast();
 }
 
 // ---- priority queue ----
 
-DS_HANDLER(PriorityAdd)
+BUILTIN(F_PriorityAdd)
 {
-    (void)r;
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) p->Add(a[1], a[2]);
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) p->Add(args[1], args[2]);
 }
-DS_HANDLER(PriorityChange)
+BUILTIN(F_PriorityChange)
 {
-    (void)r;
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) p->ChangePriority(a[1], a[2]);
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) p->ChangePriority(args[1], args[2]);
 }
-DS_HANDLER(PriorityFind)
+BUILTIN(F_PriorityFind)
 {
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) r = p->FindPriority(a[1]);
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) result = p->FindPriority(args[1]);
 }
-DS_HANDLER(PriorityDeleteValue)
+BUILTIN(F_PriorityDeleteValue)
 {
-    (void)r;
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) p->DeleteValue(a[1]);
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) p->DeleteValue(args[1]);
 }
-DS_HANDLER(PriorityDeleteMin)
+BUILTIN(F_PriorityDeleteMin)
 {
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) r = p->DeleteMin();
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) result = p->DeleteMin();
 }
-DS_HANDLER(PriorityFindMin)
+BUILTIN(F_PriorityFindMin)
 {
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) r = p->FindMin();
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) result = p->FindMin();
 }
-DS_HANDLER(PriorityDeleteMax)
+BUILTIN(F_PriorityDeleteMax)
 {
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) r = p->DeleteMax();
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) result = p->DeleteMax();
 }
-DS_HANDLER(PriorityFindMax)
+BUILTIN(F_PriorityFindMax)
 {
-    if (CDS_Priority* p = Find<CDS_Priority>(a[0])) r = p->FindMax();
+    if (CDS_Priority* p = Find<CDS_Priority>(args[0])) result = p->FindMax();
 }
 
 // ---- grid ----
 
-DS_HANDLER(GridCreate)
+BUILTIN(F_GridCreate)
 {
     int32_t id = DataStructures().grids.Create();
-    if (!DataStructures().grids.Find(id)->Resize(ArgSize(a[0]), ArgSize(a[1])))
+    if (!DataStructures().grids.Find(id)->Resize(ArgSize(args[0]), ArgSize(args[1])))
         ShowError(kGridTooLarge, false);
-    r.SetReal(id);
+    result.SetReal(id);
 }
-DS_HANDLER(GridResize)
+BUILTIN(F_GridResize)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0]))
-        if (!g->Resize(ArgSize(a[1]), ArgSize(a[2]))) ShowError(kGridTooLarge, false);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0]))
+        if (!g->Resize(ArgSize(args[1]), ArgSize(args[2]))) ShowError(kGridTooLarge, false);
 }
-DS_HANDLER(GridWidth)
+BUILTIN(F_GridWidth)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) r.SetReal(g->Width());
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) result.SetReal(g->Width());
 }
-DS_HANDLER(GridHeight)
+BUILTIN(F_GridHeight)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) r.SetReal(g->Height());
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) result.SetReal(g->Height());
 }
-DS_HANDLER(GridClear)
+BUILTIN(F_GridClear)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->Fill(a[1]);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) g->Fill(args[1]);
 }
-DS_HANDLER(GridGet)
+BUILTIN(F_GridGet)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) r = g->Get(ArgInt(a[1]), ArgInt(a[2]));
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) result = g->Get(ArgInt(args[1]), ArgInt(args[2]));
 }
 
 // (id, x1, y1, x2, y2) -> the clipped rectangle
@@ -349,31 +325,28 @@ RCellRect RegionArgs(const CDS_Grid& g, const RValue* a)
 }
 
 template <EGridOp Op>
-DS_HANDLER(GridCell)
+BUILTIN(F_GridCell)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->Apply(Op, ArgInt(a[1]), ArgInt(a[2]), a[3]);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) g->Apply(Op, ArgInt(args[1]), ArgInt(args[2]), args[3]);
 }
 template <EGridOp Op>
-DS_HANDLER(GridRegion)
+BUILTIN(F_GridRegion)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->ApplyRegion(Op, RegionArgs(*g, a), a[5]);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) g->ApplyRegion(Op, RegionArgs(*g, args), args[5]);
 }
 template <EGridOp Op>
-DS_HANDLER(GridDisk)
+BUILTIN(F_GridDisk)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->ApplyDisk(Op, a[1].real, a[2].real, a[3].real, a[4]);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0]))
+        g->ApplyDisk(Op, args[1].real, args[2].real, args[3].real, args[4]);
 }
 template <EGridOp Op>
-DS_HANDLER(GridGridRegion)
+BUILTIN(F_GridGridRegion)
 {
-    (void)r;
     CDS_Grid *target, *source;
-    if (FindPair(a[0], a[1], target, source))
-        target->ApplyGridRegion(Op, *source, ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]),
-                                ArgInt(a[6]), ArgInt(a[7]));
+    if (FindPair(args[0], args[1], target, source))
+        target->ApplyGridRegion(Op, *source, ArgInt(args[2]), ArgInt(args[3]), ArgInt(args[4]),
+                                ArgInt(args[5]), ArgInt(args[6]), ArgInt(args[7]));
 }
 
 enum class EStat { Sum, Max, Min, Mean };
@@ -394,15 +367,16 @@ double Pick(EStat which, const CDS_Grid::RStats& s)
 }
 
 template <EStat Which>
-DS_HANDLER(GridRegionStat)
+BUILTIN(F_GridRegionStat)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) r.SetReal(Pick(Which, g->RegionStats(RegionArgs(*g, a))));
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0]))
+        result.SetReal(Pick(Which, g->RegionStats(RegionArgs(*g, args))));
 }
 template <EStat Which>
-DS_HANDLER(GridDiskStat)
+BUILTIN(F_GridDiskStat)
 {
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0]))
-        r.SetReal(Pick(Which, g->DiskStats(a[1].real, a[2].real, a[3].real)));
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0]))
+        result.SetReal(Pick(Which, g->DiskStats(args[1].real, args[2].real, args[3].real)));
 }
 
 enum class EFound { Exists, X, Y };
@@ -422,31 +396,28 @@ double Report(EFound what, bool found, int32_t x, int32_t y)
 }
 
 template <EFound What>
-DS_HANDLER(GridValueRegion)
+BUILTIN(F_GridValueRegion)
 {
-    CDS_Grid* g = Find<CDS_Grid>(a[0]);
+    CDS_Grid* g = Find<CDS_Grid>(args[0]);
     if (!g) return;
     int32_t x = 0, y = 0;
-    bool found = g->FindInRegion(RegionArgs(*g, a), a[5], x, y);
-    r.SetReal(Report(What, found, x, y));
+    bool found = g->FindInRegion(RegionArgs(*g, args), args[5], x, y);
+    result.SetReal(Report(What, found, x, y));
 }
 template <EFound What>
-DS_HANDLER(GridValueDisk)
+BUILTIN(F_GridValueDisk)
 {
-    CDS_Grid* g = Find<CDS_Grid>(a[0]);
+    CDS_Grid* g = Find<CDS_Grid>(args[0]);
     if (!g) return;
     int32_t x = 0, y = 0;
-    bool found = g->FindInDisk(a[1].real, a[2].real, a[3].real, a[4], x, y);
-    r.SetReal(Report(What, found, x, y));
+    bool found = g->FindInDisk(args[1].real, args[2].real, args[3].real, args[4], x, y);
+    result.SetReal(Report(What, found, x, y));
 }
 
-DS_HANDLER(GridShuffle)
+BUILTIN(F_GridShuffle)
 {
-    (void)r;
-    if (CDS_Grid* g = Find<CDS_Grid>(a[0])) g->Shuffle(RandomBelow);
+    if (CDS_Grid* g = Find<CDS_Grid>(args[0])) g->Shuffle(RandomBelow);
 }
-
-#undef DS_HANDLER
 
 using S = CDS_Stack;
 using Q = CDS_Queue;
@@ -456,122 +427,122 @@ using P = CDS_Priority;
 using G = CDS_Grid;
 
 const RFunctionEntry kDataStructureFunctions[] = {
-    {"ds_set_precision", DsSetPrecision, 1},
+    {"ds_set_precision", F_DsSetPrecision, 1},
 
-    {"ds_stack_create", DsCreate<S>, 0},
-    {"ds_stack_destroy", DsDestroy<S>, 1},
-    {"ds_stack_clear", DsClear<S>, 1},
-    {"ds_stack_copy", DsCopy<S>, 2},
-    {"ds_stack_size", DsSize<S>, 1},
-    {"ds_stack_empty", DsEmpty<S>, 1},
-    {"ds_stack_push", StackPush, 2},
-    {"ds_stack_pop", StackPop, 1},
-    {"ds_stack_top", StackTop, 1},
-    {"ds_stack_write", DsWrite<S>, 1},
-    {"ds_stack_read", DsRead<S>, 2},
+    {"ds_stack_create", F_DsCreate<S>, 0},
+    {"ds_stack_destroy", F_DsDestroy<S>, 1},
+    {"ds_stack_clear", F_DsClear<S>, 1},
+    {"ds_stack_copy", F_DsCopy<S>, 2},
+    {"ds_stack_size", F_DsSize<S>, 1},
+    {"ds_stack_empty", F_DsEmpty<S>, 1},
+    {"ds_stack_push", F_StackPush, 2},
+    {"ds_stack_pop", F_StackPop, 1},
+    {"ds_stack_top", F_StackTop, 1},
+    {"ds_stack_write", F_DsWrite<S>, 1},
+    {"ds_stack_read", F_DsRead<S>, 2},
 
-    {"ds_queue_create", DsCreate<Q>, 0},
-    {"ds_queue_destroy", DsDestroy<Q>, 1},
-    {"ds_queue_clear", DsClear<Q>, 1},
-    {"ds_queue_copy", DsCopy<Q>, 2},
-    {"ds_queue_size", DsSize<Q>, 1},
-    {"ds_queue_empty", DsEmpty<Q>, 1},
-    {"ds_queue_enqueue", QueueEnqueue, 2},
-    {"ds_queue_dequeue", QueueDequeue, 1},
-    {"ds_queue_head", QueueHead, 1},
-    {"ds_queue_tail", QueueTail, 1},
-    {"ds_queue_write", DsWrite<Q>, 1},
-    {"ds_queue_read", DsRead<Q>, 2},
+    {"ds_queue_create", F_DsCreate<Q>, 0},
+    {"ds_queue_destroy", F_DsDestroy<Q>, 1},
+    {"ds_queue_clear", F_DsClear<Q>, 1},
+    {"ds_queue_copy", F_DsCopy<Q>, 2},
+    {"ds_queue_size", F_DsSize<Q>, 1},
+    {"ds_queue_empty", F_DsEmpty<Q>, 1},
+    {"ds_queue_enqueue", F_QueueEnqueue, 2},
+    {"ds_queue_dequeue", F_QueueDequeue, 1},
+    {"ds_queue_head", F_QueueHead, 1},
+    {"ds_queue_tail", F_QueueTail, 1},
+    {"ds_queue_write", F_DsWrite<Q>, 1},
+    {"ds_queue_read", F_DsRead<Q>, 2},
 
-    {"ds_list_create", DsCreate<L>, 0},
-    {"ds_list_destroy", DsDestroy<L>, 1},
-    {"ds_list_clear", DsClear<L>, 1},
-    {"ds_list_copy", DsCopy<L>, 2},
-    {"ds_list_size", DsSize<L>, 1},
-    {"ds_list_empty", DsEmpty<L>, 1},
-    {"ds_list_add", ListAdd, 2},
-    {"ds_list_insert", ListInsert, 3},
-    {"ds_list_replace", ListReplace, 3},
-    {"ds_list_delete", ListDelete, 2},
-    {"ds_list_find_index", ListFindIndex, 2},
-    {"ds_list_find_value", ListFindValue, 2},
-    {"ds_list_sort", ListSort, 2},
-    {"ds_list_shuffle", ListShuffle, 1},
-    {"ds_list_write", DsWrite<L>, 1},
-    {"ds_list_read", DsRead<L>, 2},
+    {"ds_list_create", F_DsCreate<L>, 0},
+    {"ds_list_destroy", F_DsDestroy<L>, 1},
+    {"ds_list_clear", F_DsClear<L>, 1},
+    {"ds_list_copy", F_DsCopy<L>, 2},
+    {"ds_list_size", F_DsSize<L>, 1},
+    {"ds_list_empty", F_DsEmpty<L>, 1},
+    {"ds_list_add", F_ListAdd, 2},
+    {"ds_list_insert", F_ListInsert, 3},
+    {"ds_list_replace", F_ListReplace, 3},
+    {"ds_list_delete", F_ListDelete, 2},
+    {"ds_list_find_index", F_ListFindIndex, 2},
+    {"ds_list_find_value", F_ListFindValue, 2},
+    {"ds_list_sort", F_ListSort, 2},
+    {"ds_list_shuffle", F_ListShuffle, 1},
+    {"ds_list_write", F_DsWrite<L>, 1},
+    {"ds_list_read", F_DsRead<L>, 2},
 
-    {"ds_map_create", DsCreate<M>, 0},
-    {"ds_map_destroy", DsDestroy<M>, 1},
-    {"ds_map_clear", DsClear<M>, 1},
-    {"ds_map_copy", DsCopy<M>, 2},
-    {"ds_map_size", DsSize<M>, 1},
-    {"ds_map_empty", DsEmpty<M>, 1},
-    {"ds_map_add", MapAdd, 3},
-    {"ds_map_replace", MapReplace, 3},
-    {"ds_map_delete", MapDelete, 2},
-    {"ds_map_exists", MapExists, 2},
-    {"ds_map_find_value", MapFindValue, 2},
-    {"ds_map_find_previous", MapFindPrevious, 2},
-    {"ds_map_find_next", MapFindNext, 2},
-    {"ds_map_find_first", MapFindFirst, 1},
-    {"ds_map_find_last", MapFindLast, 1},
-    {"ds_map_write", DsWrite<M>, 1},
-    {"ds_map_read", DsRead<M>, 2},
+    {"ds_map_create", F_DsCreate<M>, 0},
+    {"ds_map_destroy", F_DsDestroy<M>, 1},
+    {"ds_map_clear", F_DsClear<M>, 1},
+    {"ds_map_copy", F_DsCopy<M>, 2},
+    {"ds_map_size", F_DsSize<M>, 1},
+    {"ds_map_empty", F_DsEmpty<M>, 1},
+    {"ds_map_add", F_MapAdd, 3},
+    {"ds_map_replace", F_MapReplace, 3},
+    {"ds_map_delete", F_MapDelete, 2},
+    {"ds_map_exists", F_MapExists, 2},
+    {"ds_map_find_value", F_MapFindValue, 2},
+    {"ds_map_find_previous", F_MapFindPrevious, 2},
+    {"ds_map_find_next", F_MapFindNext, 2},
+    {"ds_map_find_first", F_MapFindFirst, 1},
+    {"ds_map_find_last", F_MapFindLast, 1},
+    {"ds_map_write", F_DsWrite<M>, 1},
+    {"ds_map_read", F_DsRead<M>, 2},
 
-    {"ds_priority_create", DsCreate<P>, 0},
-    {"ds_priority_destroy", DsDestroy<P>, 1},
-    {"ds_priority_clear", DsClear<P>, 1},
-    {"ds_priority_copy", DsCopy<P>, 2},
-    {"ds_priority_size", DsSize<P>, 1},
-    {"ds_priority_empty", DsEmpty<P>, 1},
-    {"ds_priority_add", PriorityAdd, 3},
-    {"ds_priority_change_priority", PriorityChange, 3},
-    {"ds_priority_find_priority", PriorityFind, 2},
-    {"ds_priority_delete_value", PriorityDeleteValue, 2},
-    {"ds_priority_delete_min", PriorityDeleteMin, 1},
-    {"ds_priority_find_min", PriorityFindMin, 1},
-    {"ds_priority_delete_max", PriorityDeleteMax, 1},
-    {"ds_priority_find_max", PriorityFindMax, 1},
-    {"ds_priority_write", DsWrite<P>, 1},
-    {"ds_priority_read", DsRead<P>, 2},
+    {"ds_priority_create", F_DsCreate<P>, 0},
+    {"ds_priority_destroy", F_DsDestroy<P>, 1},
+    {"ds_priority_clear", F_DsClear<P>, 1},
+    {"ds_priority_copy", F_DsCopy<P>, 2},
+    {"ds_priority_size", F_DsSize<P>, 1},
+    {"ds_priority_empty", F_DsEmpty<P>, 1},
+    {"ds_priority_add", F_PriorityAdd, 3},
+    {"ds_priority_change_priority", F_PriorityChange, 3},
+    {"ds_priority_find_priority", F_PriorityFind, 2},
+    {"ds_priority_delete_value", F_PriorityDeleteValue, 2},
+    {"ds_priority_delete_min", F_PriorityDeleteMin, 1},
+    {"ds_priority_find_min", F_PriorityFindMin, 1},
+    {"ds_priority_delete_max", F_PriorityDeleteMax, 1},
+    {"ds_priority_find_max", F_PriorityFindMax, 1},
+    {"ds_priority_write", F_DsWrite<P>, 1},
+    {"ds_priority_read", F_DsRead<P>, 2},
 
-    {"ds_grid_create", GridCreate, 2},
-    {"ds_grid_destroy", DsDestroy<G>, 1},
-    {"ds_grid_copy", DsCopy<G>, 2},
-    {"ds_grid_resize", GridResize, 3},
-    {"ds_grid_width", GridWidth, 1},
-    {"ds_grid_height", GridHeight, 1},
-    {"ds_grid_clear", GridClear, 2},
-    {"ds_grid_set", GridCell<EGridOp::Set>, 4},
-    {"ds_grid_add", GridCell<EGridOp::Add>, 4},
-    {"ds_grid_multiply", GridCell<EGridOp::Multiply>, 4},
-    {"ds_grid_set_region", GridRegion<EGridOp::Set>, 6},
-    {"ds_grid_add_region", GridRegion<EGridOp::Add>, 6},
-    {"ds_grid_multiply_region", GridRegion<EGridOp::Multiply>, 6},
-    {"ds_grid_set_disk", GridDisk<EGridOp::Set>, 5},
-    {"ds_grid_add_disk", GridDisk<EGridOp::Add>, 5},
-    {"ds_grid_multiply_disk", GridDisk<EGridOp::Multiply>, 5},
-    {"ds_grid_set_grid_region", GridGridRegion<EGridOp::Set>, 8},
-    {"ds_grid_add_grid_region", GridGridRegion<EGridOp::Add>, 8},
-    {"ds_grid_multiply_grid_region", GridGridRegion<EGridOp::Multiply>, 8},
-    {"ds_grid_get", GridGet, 3},
-    {"ds_grid_get_sum", GridRegionStat<EStat::Sum>, 5},
-    {"ds_grid_get_max", GridRegionStat<EStat::Max>, 5},
-    {"ds_grid_get_min", GridRegionStat<EStat::Min>, 5},
-    {"ds_grid_get_mean", GridRegionStat<EStat::Mean>, 5},
-    {"ds_grid_get_disk_sum", GridDiskStat<EStat::Sum>, 4},
-    {"ds_grid_get_disk_max", GridDiskStat<EStat::Max>, 4},
-    {"ds_grid_get_disk_min", GridDiskStat<EStat::Min>, 4},
-    {"ds_grid_get_disk_mean", GridDiskStat<EStat::Mean>, 4},
-    {"ds_grid_value_exists", GridValueRegion<EFound::Exists>, 6},
-    {"ds_grid_value_x", GridValueRegion<EFound::X>, 6},
-    {"ds_grid_value_y", GridValueRegion<EFound::Y>, 6},
-    {"ds_grid_value_disk_exists", GridValueDisk<EFound::Exists>, 5},
-    {"ds_grid_value_disk_x", GridValueDisk<EFound::X>, 5},
-    {"ds_grid_value_disk_y", GridValueDisk<EFound::Y>, 5},
-    {"ds_grid_shuffle", GridShuffle, 1},
-    {"ds_grid_write", DsWrite<G>, 1},
-    {"ds_grid_read", DsRead<G>, 2},
+    {"ds_grid_create", F_GridCreate, 2},
+    {"ds_grid_destroy", F_DsDestroy<G>, 1},
+    {"ds_grid_copy", F_DsCopy<G>, 2},
+    {"ds_grid_resize", F_GridResize, 3},
+    {"ds_grid_width", F_GridWidth, 1},
+    {"ds_grid_height", F_GridHeight, 1},
+    {"ds_grid_clear", F_GridClear, 2},
+    {"ds_grid_set", F_GridCell<EGridOp::Set>, 4},
+    {"ds_grid_add", F_GridCell<EGridOp::Add>, 4},
+    {"ds_grid_multiply", F_GridCell<EGridOp::Multiply>, 4},
+    {"ds_grid_set_region", F_GridRegion<EGridOp::Set>, 6},
+    {"ds_grid_add_region", F_GridRegion<EGridOp::Add>, 6},
+    {"ds_grid_multiply_region", F_GridRegion<EGridOp::Multiply>, 6},
+    {"ds_grid_set_disk", F_GridDisk<EGridOp::Set>, 5},
+    {"ds_grid_add_disk", F_GridDisk<EGridOp::Add>, 5},
+    {"ds_grid_multiply_disk", F_GridDisk<EGridOp::Multiply>, 5},
+    {"ds_grid_set_grid_region", F_GridGridRegion<EGridOp::Set>, 8},
+    {"ds_grid_add_grid_region", F_GridGridRegion<EGridOp::Add>, 8},
+    {"ds_grid_multiply_grid_region", F_GridGridRegion<EGridOp::Multiply>, 8},
+    {"ds_grid_get", F_GridGet, 3},
+    {"ds_grid_get_sum", F_GridRegionStat<EStat::Sum>, 5},
+    {"ds_grid_get_max", F_GridRegionStat<EStat::Max>, 5},
+    {"ds_grid_get_min", F_GridRegionStat<EStat::Min>, 5},
+    {"ds_grid_get_mean", F_GridRegionStat<EStat::Mean>, 5},
+    {"ds_grid_get_disk_sum", F_GridDiskStat<EStat::Sum>, 4},
+    {"ds_grid_get_disk_max", F_GridDiskStat<EStat::Max>, 4},
+    {"ds_grid_get_disk_min", F_GridDiskStat<EStat::Min>, 4},
+    {"ds_grid_get_disk_mean", F_GridDiskStat<EStat::Mean>, 4},
+    {"ds_grid_value_exists", F_GridValueRegion<EFound::Exists>, 6},
+    {"ds_grid_value_x", F_GridValueRegion<EFound::X>, 6},
+    {"ds_grid_value_y", F_GridValueRegion<EFound::Y>, 6},
+    {"ds_grid_value_disk_exists", F_GridValueDisk<EFound::Exists>, 5},
+    {"ds_grid_value_disk_x", F_GridValueDisk<EFound::X>, 5},
+    {"ds_grid_value_disk_y", F_GridValueDisk<EFound::Y>, 5},
+    {"ds_grid_shuffle", F_GridShuffle, 1},
+    {"ds_grid_write", F_DsWrite<G>, 1},
+    {"ds_grid_read", F_DsRead<G>, 2},
 };
 
 }  // namespace

@@ -14,10 +14,6 @@ namespace {
 
 using std::numbers::pi;
 
-#define HANDLER(name)                                                                             \
-    void name(CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, \
-              [[maybe_unused]] RValue* args)
-
 // Runs a real function and shows `message` when it leaves the reals (a domain
 // error or an overflow); the result then stays 0.
 template <typename F>
@@ -48,138 +44,138 @@ double SnapToInteger(double v)
     return std::fabs(v - nearest) < 0.0001 ? nearest + 0.0 : v;
 }
 
-HANDLER(F_IsReal)
+BUILTIN(F_IsReal)
 {
     result.SetReal(args[0].IsReal() ? 1 : 0);
 }
-HANDLER(F_IsString)
+BUILTIN(F_IsString)
 {
     result.SetReal(args[0].IsString() ? 1 : 0);
 }
 
-HANDLER(F_Random)
+BUILTIN(F_Random)
 {
     result.SetReal(RandomReal() * args[0].real);
 }
-HANDLER(F_RandomRange)
+BUILTIN(F_RandomRange)
 {
     result.SetReal(args[0].real + RandomReal() * (args[1].real - args[0].real));
 }
-HANDLER(F_IRandom)
+BUILTIN(F_IRandom)
 {
     result.SetReal(RandomIntegerBetween(0.0, args[0].real));
 }
-HANDLER(F_IRandomRange)
+BUILTIN(F_IRandomRange)
 {
     result.SetReal(RandomIntegerBetween(args[0].real, args[1].real));
 }
-HANDLER(F_RandomSetSeed)
+BUILTIN(F_RandomSetSeed)
 {
     SetRandomSeed(uint32_t(RoundToInt32(args[0].real)));
 }
-HANDLER(F_RandomGetSeed)
+BUILTIN(F_RandomGetSeed)
 {
     result.SetReal(int32_t(RandomSeed()));
 }
-HANDLER(F_Randomize)
+BUILTIN(F_Randomize)
 {
     Randomize();
 }
 
-HANDLER(F_Abs)
+BUILTIN(F_Abs)
 {
     result.SetReal(std::fabs(args[0].real));
 }
-HANDLER(F_Sqr)
+BUILTIN(F_Sqr)
 {
     result.SetReal(args[0].real * args[0].real);
 }
-HANDLER(F_Exp)
+BUILTIN(F_Exp)
 {
     Checked(result, "Error in function exp().", [&] { return std::exp(args[0].real); });
 }
-HANDLER(F_Ln)
+BUILTIN(F_Ln)
 {
     Checked(result, "Error in function ln().", [&] { return std::log(args[0].real); });
 }
-HANDLER(F_Log2)
+BUILTIN(F_Log2)
 {
     Checked(result, "Error in function log2().", [&] { return std::log2(args[0].real); });
 }
-HANDLER(F_Log10)
+BUILTIN(F_Log10)
 {
     Checked(result, "Error in function log10().", [&] { return std::log10(args[0].real); });
 }
-HANDLER(F_Sin)
+BUILTIN(F_Sin)
 {
     result.SetReal(std::sin(args[0].real));
 }
-HANDLER(F_Cos)
+BUILTIN(F_Cos)
 {
     result.SetReal(std::cos(args[0].real));
 }
-HANDLER(F_Tan)
+BUILTIN(F_Tan)
 {
     result.SetReal(std::tan(args[0].real));
 }
-HANDLER(F_ArcSin)
+BUILTIN(F_ArcSin)
 {
     Checked(result, "Error in function arcsin().", [&] { return std::asin(args[0].real); });
 }
-HANDLER(F_ArcCos)
+BUILTIN(F_ArcCos)
 {
     Checked(result, "Error in function arccos().", [&] { return std::acos(args[0].real); });
 }
-HANDLER(F_ArcTan)
+BUILTIN(F_ArcTan)
 {
     Checked(result, "Error in function arctan().", [&] { return std::atan(args[0].real); });
 }
-HANDLER(F_ArcTan2)
+BUILTIN(F_ArcTan2)
 {
     Checked(result, "Error in function arctan2().", [&] { return std::atan2(args[0].real, args[1].real); });
 }
 
-HANDLER(F_Round)
+BUILTIN(F_Round)
 {
     result.SetReal(std::nearbyint(args[0].real));
 }
-HANDLER(F_Floor)
+BUILTIN(F_Floor)
 {
     result.SetReal(std::floor(args[0].real));
 }
-HANDLER(F_Ceil)
+BUILTIN(F_Ceil)
 {
     result.SetReal(std::ceil(args[0].real));
 }
-HANDLER(F_Sign)
+BUILTIN(F_Sign)
 {
     double x = args[0].real;
     result.SetReal(x <= -COMPARE_EPSILON ? -1 : x < COMPARE_EPSILON ? 0 : 1);
 }
-HANDLER(F_Frac)
+BUILTIN(F_Frac)
 {
     result.SetReal(args[0].real - std::trunc(args[0].real));
 }
-HANDLER(F_Sqrt)
+BUILTIN(F_Sqrt)
 {
     if (args[0].real < 0)
         ShowError("Cannot apply sqrt to negative number.", false);
     else
         result.SetReal(std::sqrt(args[0].real));
 }
-HANDLER(F_DegToRad)
+BUILTIN(F_DegToRad)
 {
     result.SetReal(args[0].real * pi / 180.0);
 }
-HANDLER(F_RadToDeg)
+BUILTIN(F_RadToDeg)
 {
     result.SetReal(args[0].real * 180.0 / pi);
 }
-HANDLER(F_Power)
+BUILTIN(F_Power)
 {
     Checked(result, "Error in function power().", [&] { return std::pow(args[0].real, args[1].real); });
 }
-HANDLER(F_LogN)
+BUILTIN(F_LogN)
 {
     // Base 1 divides by zero and a base or value at or below 0 has no
     // logarithm; both leave the reals.
@@ -207,24 +203,24 @@ void PickExtreme(int argc, RValue& result, const RValue* args)
     }
     result = *best;
 }
-HANDLER(F_Min)
+BUILTIN(F_Min)
 {
     PickExtreme<false>(argc, result, args);
 }
-HANDLER(F_Max)
+BUILTIN(F_Max)
 {
     PickExtreme<true>(argc, result, args);
 }
-HANDLER(F_Min3)
+BUILTIN(F_Min3)
 {
     result.SetReal(std::fmin(std::fmin(args[0].real, args[1].real), args[2].real));
 }
-HANDLER(F_Max3)
+BUILTIN(F_Max3)
 {
     result.SetReal(std::fmax(std::fmax(args[0].real, args[1].real), args[2].real));
 }
 
-HANDLER(F_Mean)
+BUILTIN(F_Mean)
 {
     if (argc == 0) return;
     double sum = 0;
@@ -232,7 +228,7 @@ HANDLER(F_Mean)
     result.SetReal(sum / argc);
 }
 
-HANDLER(F_Median)
+BUILTIN(F_Median)
 {
     for (int i = 0; i < argc; ++i) {
         double q = args[i].real;
@@ -248,12 +244,12 @@ HANDLER(F_Median)
     }
 }
 
-HANDLER(F_Choose)
+BUILTIN(F_Choose)
 {
     if (argc > 0) result = args[RandomBelow(argc)];
 }
 
-HANDLER(F_Real)
+BUILTIN(F_Real)
 {
     if (args[0].IsReal()) {
         result.SetReal(args[0].real);
@@ -264,12 +260,12 @@ HANDLER(F_Real)
     }
 }
 
-HANDLER(F_PointDistance)
+BUILTIN(F_PointDistance)
 {
     result.SetReal(std::hypot(args[2].real - args[0].real, args[3].real - args[1].real));
 }
 
-HANDLER(F_PointDirection)
+BUILTIN(F_PointDirection)
 {
     double dx = args[2].real - args[0].real;
     double dy = args[3].real - args[1].real;
@@ -282,16 +278,14 @@ HANDLER(F_PointDirection)
     result.SetReal(c > 0 ? 360.0 - c : 0.0 - c);
 }
 
-HANDLER(F_LengthDirX)
+BUILTIN(F_LengthDirX)
 {
     result.SetReal(SnapToInteger(args[0].real * std::cos(args[1].real * pi / 180.0)));
 }
-HANDLER(F_LengthDirY)
+BUILTIN(F_LengthDirY)
 {
     result.SetReal(SnapToInteger(-args[0].real * std::sin(args[1].real * pi / 180.0)));
 }
-
-#undef HANDLER
 
 const RFunctionEntry kMathFunctions[] = {
     {"is_real", F_IsReal, 1},

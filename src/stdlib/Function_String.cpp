@@ -11,10 +11,6 @@
 
 namespace {
 
-#define HANDLER(name)                                                                             \
-    void name(CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue& result, \
-              [[maybe_unused]] RValue* args)
-
 // A string function given a real sees an empty text, whatever an earlier
 // string left in the value's text field.
 std::string_view Text(const RValue& v)
@@ -70,7 +66,7 @@ std::string Replace(std::string_view s, std::string_view from, std::string_view 
     return out.append(s.substr(start));
 }
 
-HANDLER(F_String)
+BUILTIN(F_String)
 {
     if (args[0].IsString())
         result = args[0];
@@ -78,7 +74,7 @@ HANDLER(F_String)
         result.SetString(RealToString(args[0].real));
 }
 
-HANDLER(F_StringFormat)
+BUILTIN(F_StringFormat)
 {
     if (args[0].IsString()) {
         result = args[0];
@@ -97,31 +93,31 @@ HANDLER(F_StringFormat)
     result.SetString(text);
 }
 
-HANDLER(F_Chr)
+BUILTIN(F_Chr)
 {
     char c = char(uint8_t(RoundToInt32(args[0].real)));
     result.SetString(std::string_view(&c, 1));
 }
 
-HANDLER(F_Ord)
+BUILTIN(F_Ord)
 {
     std::string_view s = Text(args[0]);
     result.SetReal(s.empty() ? 0 : uint8_t(s[0]));
 }
 
-HANDLER(F_StringLength)
+BUILTIN(F_StringLength)
 {
     result.SetReal(double(Text(args[0]).size()));
 }
 
-HANDLER(F_StringPos)
+BUILTIN(F_StringPos)
 {
     std::string_view sub = Text(args[0]);
     size_t at = sub.empty() ? std::string_view::npos : Text(args[1]).find(sub);
     result.SetReal(at == std::string_view::npos ? 0 : double(at + 1));
 }
 
-HANDLER(F_StringCopy)
+BUILTIN(F_StringCopy)
 {
     // An index before the start counts from the start; the count is cut at
     // the end of the string.
@@ -135,7 +131,7 @@ HANDLER(F_StringCopy)
     result.SetString(s.substr(size_t(index - 1), size_t(std::min<int64_t>(count, int64_t(s.size())))));
 }
 
-HANDLER(F_StringCharAt)
+BUILTIN(F_StringCharAt)
 {
     std::string_view s = Text(args[0]);
     int64_t index = Int(args[1]);
@@ -145,7 +141,7 @@ HANDLER(F_StringCharAt)
         result.SetString(RString());
 }
 
-HANDLER(F_StringDelete)
+BUILTIN(F_StringDelete)
 {
     // Only a start inside the string deletes anything.
     std::string s(Text(args[0]));
@@ -156,7 +152,7 @@ HANDLER(F_StringDelete)
     result.SetString(s);
 }
 
-HANDLER(F_StringInsert)
+BUILTIN(F_StringInsert)
 {
     // Positions before the start insert at the start, after the end append.
     std::string s(Text(args[1]));
@@ -165,16 +161,16 @@ HANDLER(F_StringInsert)
     result.SetString(s);
 }
 
-HANDLER(F_StringLower)
+BUILTIN(F_StringLower)
 {
     result.SetString(MapChars(Text(args[0]), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }));
 }
-HANDLER(F_StringUpper)
+BUILTIN(F_StringUpper)
 {
     result.SetString(MapChars(Text(args[0]), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }));
 }
 
-HANDLER(F_StringRepeat)
+BUILTIN(F_StringRepeat)
 {
     std::string_view s = Text(args[0]);
     int64_t n = Int(args[1]);
@@ -186,29 +182,29 @@ HANDLER(F_StringRepeat)
     result.SetString(out);
 }
 
-HANDLER(F_StringLetters)
+BUILTIN(F_StringLetters)
 {
     result.SetString(Filter(Text(args[0]), IsLetter));
 }
-HANDLER(F_StringDigits)
+BUILTIN(F_StringDigits)
 {
     result.SetString(Filter(Text(args[0]), IsDigit));
 }
-HANDLER(F_StringLettersDigits)
+BUILTIN(F_StringLettersDigits)
 {
     result.SetString(Filter(Text(args[0]), [](char c) { return IsLetter(c) || IsDigit(c); }));
 }
 
-HANDLER(F_StringReplace)
+BUILTIN(F_StringReplace)
 {
     result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), false));
 }
-HANDLER(F_StringReplaceAll)
+BUILTIN(F_StringReplaceAll)
 {
     result.SetString(Replace(Text(args[0]), Text(args[1]), Text(args[2]), true));
 }
 
-HANDLER(F_StringCount)
+BUILTIN(F_StringCount)
 {
     std::string_view sub = Text(args[0]), s = Text(args[1]);
     int count = 0;
@@ -217,8 +213,6 @@ HANDLER(F_StringCount)
             ++count;
     result.SetReal(count);
 }
-
-#undef HANDLER
 
 const RFunctionEntry kStringFunctions[] = {
     {"string", F_String, 1},

@@ -10,22 +10,22 @@
 
 namespace {
 
-void EventPerform(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_EventPerform)
 {
     if (self) PerformObjectEvent(self, other, self->object_index, ValueToInt(args[0]), ValueToInt(args[1]));
 }
 
-void EventPerformObject(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_EventPerformObject)
 {
     PerformObjectEvent(self, other, ValueToInt(args[0]), ValueToInt(args[1]), ValueToInt(args[2]));
 }
 
-void EventUser(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_EventUser)
 {
     if (self) PerformObjectEvent(self, other, self->object_index, EV_OTHER, EV_USER0 + ValueToInt(args[0]));
 }
 
-void EventInherited(CInstance* self, CInstance* other, int, RValue&, RValue*)
+BUILTIN(F_EventInherited)
 {
     // In a time line moment the context names a time line, not an object.
     if (!g_ErrorContext.in_event || g_ErrorContext.event_type == EVENT_TYPE_TIME_LINE) return;
@@ -35,10 +35,10 @@ void EventInherited(CInstance* self, CInstance* other, int, RValue&, RValue*)
 }
 
 const RFunctionEntry kEventFunctions[] = {
-    {"event_perform", EventPerform, 2},
-    {"event_perform_object", EventPerformObject, 3},
-    {"event_user", EventUser, 1},
-    {"event_inherited", EventInherited, 0},
+    {"event_perform", F_EventPerform, 2},
+    {"event_perform_object", F_EventPerformObject, 3},
+    {"event_user", F_EventUser, 1},
+    {"event_inherited", F_EventInherited, 0},
 };
 
 }  // namespace

@@ -29,34 +29,34 @@ int32_t CountSelected(int32_t selector)
 
 // ---- Creating, changing, destroying -----------------------------------------------------
 
-void F_InstanceCreate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceCreate)
 {
     result.SetReal(IdOrNoone(CreateInstance(ValueToInt(args[2]), args[0].real, args[1].real)));
 }
 
-void F_InstanceCopy(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceCopy)
 {
     result.SetReal(IdOrNoone(self ? CopyInstance(self, ArgFlag(args[0])) : nullptr));
 }
 
-void F_InstanceDestroy(CInstance* self, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_InstanceDestroy)
 {
     DestroyInstance(self);
 }
 
-void F_InstanceChange(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_InstanceChange)
 {
     ChangeInstance(self, ValueToInt(args[0]), ArgFlag(args[1]));
 }
 
-void F_InstanceSprite(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_InstanceSprite)
 {
     if (self) SetSpriteChecked(self, ValueToInt(args[0]));
 }
 
 // ---- Queries -------------------------------------------------------------------------------
 
-void F_InstanceExists(CInstance* self, CInstance* other, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceExists)
 {
     const int32_t obj = ValueToInt(args[0]);
     if (obj == SELECT_SELF || obj == SELECT_OTHER)
@@ -65,7 +65,7 @@ void F_InstanceExists(CInstance* self, CInstance* other, int, RValue& result, RV
         result.SetReal(CountSelected(obj) > 0 ? 1 : 0);
 }
 
-void F_InstanceNumber(CInstance* self, CInstance* other, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceNumber)
 {
     const int32_t obj = ValueToInt(args[0]);
     if (obj == SELECT_SELF || obj == SELECT_OTHER)
@@ -74,7 +74,7 @@ void F_InstanceNumber(CInstance* self, CInstance* other, int, RValue& result, RV
         result.SetReal(CountSelected(obj));
 }
 
-void F_InstanceFind(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceFind)
 {
     const int32_t obj = ValueToInt(args[0]);
     const int32_t n = ValueToInt(args[1]);
@@ -108,12 +108,12 @@ CInstance* Extreme(double x, double y, int32_t obj, bool furthest)
     return best;
 }
 
-void F_InstanceNearest(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceNearest)
 {
     result.SetReal(IdOrNoone(Extreme(args[0].real, args[1].real, ValueToInt(args[2]), false)));
 }
 
-void F_InstanceFurthest(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstanceFurthest)
 {
     result.SetReal(IdOrNoone(Extreme(args[0].real, args[1].real, ValueToInt(args[2]), true)));
 }
@@ -159,14 +159,14 @@ bool OutsideRegion(const CInstance* inst, const RValue* args)
     return inst->x < left || inst->x > right || inst->y < top || inst->y > bottom;
 }
 
-void F_DeactivateAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_DeactivateAll)
 {
     ForEachActive([](CInstance* inst) { inst->deactivated = true; });
     KeepSelf(self, ArgFlag(args[0]));
     Apply();
 }
 
-void F_DeactivateObject(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_DeactivateObject)
 {
     const int32_t obj = ValueToInt(args[0]);
     CInstanceList& list = CurrentInstances();
@@ -183,7 +183,7 @@ void F_DeactivateObject(CInstance* self, CInstance* other, int, RValue&, RValue*
     Apply();
 }
 
-void F_DeactivateRegion(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_DeactivateRegion)
 {
     const bool inside = ArgFlag(args[4]);
     ForEachActive([&](CInstance* inst) {
@@ -193,13 +193,13 @@ void F_DeactivateRegion(CInstance* self, CInstance*, int, RValue&, RValue* args)
     Apply();
 }
 
-void F_ActivateAll(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_ActivateAll)
 {
     ForEachInactive([](CInstance* inst) { inst->deactivated = false; });
     Apply();
 }
 
-void F_ActivateObject(CInstance* self, CInstance* other, int, RValue&, RValue* args)
+BUILTIN(F_ActivateObject)
 {
     const int32_t obj = ValueToInt(args[0]);
     if (obj == SELECT_SELF || obj == SELECT_OTHER) {
@@ -217,7 +217,7 @@ void F_ActivateObject(CInstance* self, CInstance* other, int, RValue&, RValue* a
     Apply();
 }
 
-void F_ActivateRegion(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ActivateRegion)
 {
     const bool inside = ArgFlag(args[4]);
     ForEachInactive([&](CInstance* inst) {

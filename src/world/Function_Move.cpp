@@ -21,19 +21,19 @@ double Radians(double degrees)
 
 // ---- Setting the motion ------------------------------------------------------------------
 
-void F_MotionSet(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MotionSet)
 {
     if (!self) return;
     self->SetDirection(args[0].real);
     self->SetSpeed(args[1].real);
 }
 
-void F_MotionAdd(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MotionAdd)
 {
     if (self) self->AddMotion(args[0].real, args[1].real);
 }
 
-void F_MoveTowardsPoint(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveTowardsPoint)
 {
     if (!self) return;
     self->SetHSpeed(args[0].real - self->x);
@@ -48,12 +48,12 @@ bool Snapped(double v, double snap)
     return snap <= 0 || std::fabs(v - std::nearbyint(v / snap) * snap) < 0.001;
 }
 
-void F_PlaceSnapped(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PlaceSnapped)
 {
     if (self) result.SetReal(Snapped(self->x, args[0].real) && Snapped(self->y, args[1].real));
 }
 
-void F_MoveSnap(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveSnap)
 {
     if (!self) return;
     const double hsnap = args[0].real, vsnap = args[1].real;
@@ -76,7 +76,7 @@ double RandomCoordinate(int32_t low, int32_t high, double snap)
     return v;
 }
 
-void F_MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveRandom)
 {
     if (!self) return;
     const CRoom& room = CurrentRoom();
@@ -100,7 +100,7 @@ void F_MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args)
     }
 }
 
-void F_MoveWrap(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveWrap)
 {
     if (!self) return;
     const double margin = args[2].real;
@@ -147,27 +147,27 @@ void MoveOutside(CInstance* self, double dir, double maxdist, bool solid_only)
     }
 }
 
-void F_MoveContactSolid(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveContactSolid)
 {
     MoveContact(self, args[0].real, args[1].real, true);
 }
 
-void F_MoveContactAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveContactAll)
 {
     MoveContact(self, args[0].real, args[1].real, false);
 }
 
-void F_MoveOutsideSolid(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveOutsideSolid)
 {
     MoveOutside(self, args[0].real, args[1].real, true);
 }
 
-void F_MoveOutsideAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveOutsideAll)
 {
     MoveOutside(self, args[0].real, args[1].real, false);
 }
 
-void F_MoveContact(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveContact)
 {
     if (!self) return;
     if (FreeHere(self, true))
@@ -223,17 +223,18 @@ void MoveBounce(CInstance* self, bool advanced, bool solid_only)
         BounceSimple(self, solid_only);
 }
 
-void F_MoveBounceSolid(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveBounceSolid)
 {
     MoveBounce(self, ArgFlag(args[0]), true);
 }
 
-void F_MoveBounceAll(CInstance* self, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_MoveBounceAll)
 {
     MoveBounce(self, ArgFlag(args[0]), false);
 }
 
-void F_Sleep(CInstance*, CInstance*, int, RValue&, RValue* args)
+// On the virtual clock the sleep only moves the clock, so runs still repeat.
+BUILTIN(F_Sleep)
 {
     const double micros = std::nearbyint(args[0].real * 1000);
     if (micros > 0) SleepMicros(int64_t(std::fmin(micros, 9e15)));

@@ -32,42 +32,42 @@ int32_t MeetingSelector(const RValue& v, CInstance* self, CInstance* other)
 
 // ---- Places: self moved there for the test ----------------------------------------------
 
-void F_PlaceFree(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PlaceFree)
 {
     if (self) result.SetReal(PlaceIsFree(self, args[0].real, args[1].real, true));
 }
 
-void F_PlaceEmpty(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PlaceEmpty)
 {
     if (self) result.SetReal(PlaceIsFree(self, args[0].real, args[1].real, false));
 }
 
-void F_PlaceMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args)
+BUILTIN(F_PlaceMeeting)
 {
     const int32_t selector = MeetingSelector(args[2], self, other);
     result.SetReal(PlaceSearch(self, args[0].real, args[1].real, selector, false) != nullptr);
 }
 
-void F_InstancePlace(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstancePlace)
 {
     result.SetReal(IdOrNoone(PlaceSearch(self, args[0].real, args[1].real, ValueToInt(args[2]), false)));
 }
 
 // ---- Points --------------------------------------------------------------------------------
 
-void F_InstancePosition(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_InstancePosition)
 {
     result.SetReal(
         IdOrNoone(CollisionPointSearch(self, args[0].real, args[1].real, ValueToInt(args[2]), true, false)));
 }
 
-void F_PositionEmpty(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_PositionEmpty)
 {
     result.SetReal(CollisionPointSearch(self, args[0].real, args[1].real, SELECT_ALL, true, false) ==
                    nullptr);
 }
 
-void F_PositionMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args)
+BUILTIN(F_PositionMeeting)
 {
     const int32_t selector = MeetingSelector(args[2], self, other);
     result.SetReal(CollisionPointSearch(self, args[0].real, args[1].real, selector, true, false) != nullptr);
@@ -84,12 +84,12 @@ void ForEachAtPoint(double x, double y, F&& act)
     }
 }
 
-void F_PositionDestroy(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PositionDestroy)
 {
     ForEachAtPoint(args[0].real, args[1].real, [](CInstance* inst) { DestroyInstance(inst); });
 }
 
-void F_PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_PositionChange)
 {
     const int32_t object = ValueToInt(args[2]);
     if (!ObjectExists(object)) {
@@ -103,34 +103,34 @@ void F_PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // ---- Shapes ----------------------------------------------------------------------------------
 
-void F_CollisionPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_CollisionPoint)
 {
     result.SetReal(IdOrNoone(CollisionPointSearch(self, args[0].real, args[1].real, ValueToInt(args[2]),
                                                   ArgFlag(args[3]), ArgFlag(args[4]))));
 }
 
-void F_CollisionRectangle(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_CollisionRectangle)
 {
     result.SetReal(
         IdOrNoone(CollisionRectangleSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
                                            ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
 }
 
-void F_CollisionCircle(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_CollisionCircle)
 {
     const double x = args[0].real, y = args[1].real, r = args[2].real;
     result.SetReal(IdOrNoone(CollisionEllipseSearch(self, x - r, y - r, x + r, y + r, ValueToInt(args[3]),
                                                     ArgFlag(args[4]), ArgFlag(args[5]))));
 }
 
-void F_CollisionEllipse(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_CollisionEllipse)
 {
     result.SetReal(
         IdOrNoone(CollisionEllipseSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
                                          ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
 }
 
-void F_CollisionLine(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_CollisionLine)
 {
     result.SetReal(IdOrNoone(CollisionLineSearch(self, args[0].real, args[1].real, args[2].real, args[3].real,
                                                  ValueToInt(args[4]), ArgFlag(args[5]), ArgFlag(args[6]))));
@@ -144,7 +144,7 @@ double Gap(double v, double low, double high)
     return v > high ? v - high : v < low ? v - low : 0;
 }
 
-void F_DistanceToPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_DistanceToPoint)
 {
     if (!self) return;
     const double dx = Gap(args[0].real, self->bbox_left, self->bbox_right);
@@ -163,7 +163,7 @@ double BoxDistance(const CInstance& a, const CInstance& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void F_DistanceToObject(CInstance* self, CInstance* other, int, RValue& result, RValue* args)
+BUILTIN(F_DistanceToObject)
 {
     constexpr double kFar = 1000000;
     if (!self) return;

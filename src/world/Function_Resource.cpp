@@ -47,19 +47,19 @@ void RebuildEventLists()
 
 // ---- Objects ----------------------------------------------------------------------------
 
-void F_ObjectExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ObjectExists)
 {
     result.SetReal(ObjectExists(ArgInt(args[0])) ? 1 : 0);
 }
 
-void F_ObjectName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ObjectName)
 {
     result.SetString(RString(ObjectName(ArgInt(args[0]))));
 }
 
 // A default of an existing object; -1 for one that does not exist.
 template <double (*Get)(const CObject&)>
-void F_ObjectGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ObjectGet)
 {
     const CObject* o = ObjectGet(ArgInt(args[0]));
     result.SetReal(o ? Get(*o) : -1);
@@ -94,7 +94,7 @@ double ParentOf(const CObject& o)
     return o.parent;
 }
 
-void F_ObjectIsAncestor(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ObjectIsAncestor)
 {
     const CObject* o = ObjectGet(ArgInt(args[0]));
     result.SetReal(!o ? -1 : o->IsDescendantOf(ArgInt(args[1])) ? 1 : 0);
@@ -126,12 +126,12 @@ void SetMask(CObject& o, const RValue& v)
 }
 
 template <void (*Set)(CObject&, const RValue&)>
-void F_ObjectSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ObjectSet)
 {
     if (CObject* o = ObjectGet(ArgInt(args[0]))) Set(*o, args[1]);
 }
 
-void F_ObjectSetParent(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ObjectSetParent)
 {
     const int32_t ind = ArgInt(args[0]);
     CObject* o = ObjectGet(ind);
@@ -151,12 +151,12 @@ void F_ObjectSetParent(CInstance*, CInstance*, int, RValue&, RValue* args)
     RebuildEventLists();
 }
 
-void F_ObjectAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_ObjectAdd)
 {
     result.SetReal(ObjectAdd());
 }
 
-void F_ObjectDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ObjectDelete)
 {
     const int32_t ind = ArgInt(args[0]);
     CObject* o = ObjectGet(ind);
@@ -171,7 +171,7 @@ void F_ObjectDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(1);
 }
 
-void F_ObjectEventClear(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ObjectEventClear)
 {
     CObject* o = ObjectGet(ArgInt(args[0]));
     if (!o) return;
@@ -184,7 +184,7 @@ void F_ObjectEventClear(CInstance*, CInstance*, int, RValue&, RValue* args)
     RebuildEventLists();
 }
 
-void F_ObjectEventAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_ObjectEventAdd)
 {
     CObject* o = ObjectGet(ArgInt(args[0]));
     if (!o) return;
@@ -197,22 +197,22 @@ void F_ObjectEventAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
 
 // ---- Time lines -------------------------------------------------------------------------
 
-void F_TimelineExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TimelineExists)
 {
     result.SetReal(TimeLineExists(ArgInt(args[0])) ? 1 : 0);
 }
 
-void F_TimelineName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TimelineName)
 {
     result.SetString(RString(TimeLineName(ArgInt(args[0]))));
 }
 
-void F_TimelineAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_TimelineAdd)
 {
     result.SetReal(TimeLineAdd());
 }
 
-void F_TimelineDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TimelineDelete)
 {
     const int32_t ind = ArgInt(args[0]);
     CTimeLine* line = TimeLineGet(ind);
@@ -226,22 +226,22 @@ void F_TimelineDelete(CInstance*, CInstance*, int, RValue& result, RValue* args)
 
 // ---- Scripts ----------------------------------------------------------------------------
 
-void F_ScriptExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ScriptExists)
 {
     result.SetReal(ScriptExists(ArgInt(args[0])) ? 1 : 0);
 }
 
-void F_ScriptName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ScriptName)
 {
     result.SetString(RString(ScriptName(ArgInt(args[0]))));
 }
 
-void F_ScriptGetText(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_ScriptGetText)
 {
     result.SetString(RString(ScriptText(ArgInt(args[0]))));
 }
 
-void F_ScriptExecute(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
+BUILTIN(F_ScriptExecute)
 {
     const int32_t ind = argc > 0 ? ArgInt(args[0]) : -1;
     if (!ScriptExists(ind)) {
@@ -258,12 +258,12 @@ CRoom* RoomArg(const RValue& v)
     return RoomGet(ArgInt(v));
 }
 
-void F_RoomExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomExists)
 {
     result.SetReal(RoomExists(ArgInt(args[0])) ? 1 : 0);
 }
 
-void F_RoomName(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomName)
 {
     result.SetString(RString(RoomName(ArgInt(args[0]))));
 }
@@ -339,17 +339,17 @@ void SetView(CRoom& r, RValue* a)
 
 // A setter of the room definition ind with the arguments after ind.
 template <void (*Set)(CRoom&, RValue*)>
-void F_RoomSet(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_RoomSet)
 {
     if (CRoom* r = RoomArg(args[0])) Set(*r, args + 1);
 }
 
-void F_RoomAdd(CInstance*, CInstance*, int, RValue& result, RValue*)
+BUILTIN(F_RoomAdd)
 {
     result.SetReal(RoomAdd());
 }
 
-void F_RoomDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomDuplicate)
 {
     const CRoom* r = RoomArg(args[0]);
     if (!r) {
@@ -361,7 +361,7 @@ void F_RoomDuplicate(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(index);
 }
 
-void F_RoomAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_RoomAssign)
 {
     const int32_t ind = ArgInt(args[0]);
     const CRoom* from = RoomArg(args[1]);
@@ -373,7 +373,7 @@ void F_RoomAssign(CInstance*, CInstance*, int, RValue&, RValue* args)
     if (to != from) to->CopyFrom(*from);
 }
 
-void F_RoomInstanceAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomInstanceAdd)
 {
     CRoom* r = RoomArg(args[0]);
     if (!r) {
@@ -384,7 +384,7 @@ void F_RoomInstanceAdd(CInstance*, CInstance*, int, RValue& result, RValue* args
     result.SetReal(inst ? inst->id : -1);
 }
 
-void F_RoomInstanceClear(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_RoomInstanceClear)
 {
     if (CRoom* r = RoomArg(args[0])) r->instances.Clear();
 }
@@ -427,17 +427,17 @@ void AddTile(RValue& result, RValue* args, bool extended)
     result.SetReal(t.id);
 }
 
-void F_RoomTileAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomTileAdd)
 {
     AddTile(result, args, false);
 }
 
-void F_RoomTileAddExt(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomTileAddExt)
 {
     AddTile(result, args, true);
 }
 
-void F_RoomTileClear(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_RoomTileClear)
 {
     if (CRoom* r = RoomArg(args[0])) {
         r->tiles.clear();

@@ -3,9 +3,6 @@
 
 #include "world/Function_Room.h"
 
-#include <cmath>
-
-#include "platform/Platform_Clock.h"
 #include "script/Code_Error.h"
 #include "script/Function_Registry.h"
 #include "script/Run_State.h"
@@ -17,12 +14,12 @@ namespace {
 
 // ---- Functions ----------------------------------------------------------------------------
 
-void F_RoomGoto(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_RoomGoto)
 {
     RequestRoom(ValueToInt(args[0]));
 }
 
-void F_RoomGotoPrevious(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_RoomGotoPrevious)
 {
     const std::vector<int32_t>& order = RoomOrder();
     if (!order.empty() && order.front() == CurrentRoomIndex()) {
@@ -33,7 +30,7 @@ void F_RoomGotoPrevious(CInstance*, CInstance*, int, RValue&, RValue*)
     RequestRoom(RoomOrderPrevious(CurrentRoomIndex()));
 }
 
-void F_RoomGotoNext(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_RoomGotoNext)
 {
     const std::vector<int32_t>& order = RoomOrder();
     if (!order.empty() && order.back() == CurrentRoomIndex()) {
@@ -44,37 +41,31 @@ void F_RoomGotoNext(CInstance*, CInstance*, int, RValue&, RValue*)
     RequestRoom(RoomOrderNext(CurrentRoomIndex()));
 }
 
-void F_RoomPrevious(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomPrevious)
 {
     const int32_t r = ValueToInt(args[0]);
     result.SetReal(RoomExists(r) ? RoomOrderPrevious(r) : -1);
 }
 
-void F_RoomNext(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_RoomNext)
 {
     const int32_t r = ValueToInt(args[0]);
     result.SetReal(RoomExists(r) ? RoomOrderNext(r) : -1);
 }
 
-void F_RoomRestart(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_RoomRestart)
 {
     RequestRoom(CurrentRoomIndex());
 }
 
-void F_GameEnd(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_GameEnd)
 {
     g_RunState.room_change = ROOM_CHANGE_END;
 }
 
-void F_GameRestart(CInstance*, CInstance*, int, RValue&, RValue*)
+BUILTIN(F_GameRestart)
 {
     g_RunState.room_change = ROOM_CHANGE_RESTART;
-}
-
-// On the virtual clock the sleep only moves the clock, so runs still repeat.
-void F_Sleep(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    SleepMicros(int64_t(std::nearbyint(args[0].real * 1000)));
 }
 
 const RFunctionEntry kRoomFunctions[] = {
@@ -86,7 +77,6 @@ const RFunctionEntry kRoomFunctions[] = {
     {"room_restart", F_RoomRestart, 0},
     {"game_end", F_GameEnd, 0},
     {"game_restart", F_GameRestart, 0},
-    {"sleep", F_Sleep, 1},
 };
 
 // ---- Variables ------------------------------------------------------------------------------

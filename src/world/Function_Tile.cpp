@@ -62,7 +62,7 @@ void ForLayer(double depth, Change change)
         if (t.depth == depth) change(t);
 }
 
-void F_TileAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TileAdd)
 {
     RTile tile;
     tile.background = ValueToInt(args[0]);
@@ -80,7 +80,7 @@ void F_TileAdd(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result.SetReal(TileAdd(tile));
 }
 
-void F_TileDelete(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileDelete)
 {
     const int32_t index = IndexOf(args[0]);
     if (index < 0) return;
@@ -88,30 +88,30 @@ void F_TileDelete(CInstance*, CInstance*, int, RValue&, RValue* args)
     CurrentRoom().tile_cache = -1;
 }
 
-void F_TileExists(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TileExists)
 {
     result.SetReal(TileFind(ValueToInt(args[0])) >= 0 ? 1 : 0);
 }
 
 template <class Field, Field RTile::*Member>
-void F_TileGet(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TileGet)
 {
     if (const RTile* t = Named(args[0])) result.SetReal(double(t->*Member));
 }
 
-void F_TileSetVisible(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetVisible)
 {
     if (RTile* t = Named(args[0])) t->visible = ValueToBool(args[1]);
 }
 
-void F_TileSetBackground(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetBackground)
 {
     RTile* t = Named(args[0]);
     const int32_t background = ValueToInt(args[1]);
     if (t && CheckBackground(background)) t->background = background;
 }
 
-void F_TileSetRegion(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetRegion)
 {
     if (RTile* t = Named(args[0])) {
         t->left = ValueToInt(args[1]);
@@ -121,7 +121,7 @@ void F_TileSetRegion(CInstance*, CInstance*, int, RValue&, RValue* args)
     }
 }
 
-void F_TileSetPosition(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetPosition)
 {
     if (RTile* t = Named(args[0])) {
         t->x = args[1].real;
@@ -129,12 +129,12 @@ void F_TileSetPosition(CInstance*, CInstance*, int, RValue&, RValue* args)
     }
 }
 
-void F_TileSetDepth(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetDepth)
 {
     if (RTile* t = Named(args[0])) t->depth = args[1].real;
 }
 
-void F_TileSetScale(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetScale)
 {
     if (RTile* t = Named(args[0])) {
         t->xscale = args[1].real;
@@ -142,17 +142,17 @@ void F_TileSetScale(CInstance*, CInstance*, int, RValue&, RValue* args)
     }
 }
 
-void F_TileSetBlend(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetBlend)
 {
     if (RTile* t = Named(args[0])) t->blend = ValueToInt(args[1]);
 }
 
-void F_TileSetAlpha(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileSetAlpha)
 {
     if (RTile* t = Named(args[0])) t->alpha = args[1].real;
 }
 
-void F_TileFind(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TileFind)
 {
     const double x = args[0].real, y = args[1].real;
     const bool foreground = ValueToBool(args[2]);
@@ -168,7 +168,7 @@ void F_TileFind(CInstance*, CInstance*, int, RValue& result, RValue* args)
     }
 }
 
-void F_TileDeleteAt(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileDeleteAt)
 {
     const double x = args[0].real, y = args[1].real;
     const bool foreground = ValueToBool(args[2]);
@@ -179,23 +179,23 @@ void F_TileDeleteAt(CInstance*, CInstance*, int, RValue&, RValue* args)
     });
 }
 
-void F_TileLayerHide(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerHide)
 {
     ForLayer(args[0].real, [](RTile& t) { t.visible = false; });
 }
 
-void F_TileLayerShow(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerShow)
 {
     ForLayer(args[0].real, [](RTile& t) { t.visible = true; });
 }
 
-void F_TileLayerDelete(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerDelete)
 {
     const double depth = args[0].real;
     RemoveWhere([&](const RTile& t) { return t.depth == depth; });
 }
 
-void F_TileLayerShift(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerShift)
 {
     const double dx = args[1].real, dy = args[2].real;
     ForLayer(args[0].real, [&](RTile& t) {
@@ -204,7 +204,7 @@ void F_TileLayerShift(CInstance*, CInstance*, int, RValue&, RValue* args)
     });
 }
 
-void F_TileLayerFind(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_TileLayerFind)
 {
     const double depth = args[0].real, x = args[1].real, y = args[2].real;
     const std::vector<RTile>& tiles = Tiles();
@@ -218,13 +218,13 @@ void F_TileLayerFind(CInstance*, CInstance*, int, RValue& result, RValue* args)
     }
 }
 
-void F_TileLayerDeleteAt(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerDeleteAt)
 {
     const double depth = args[0].real, x = args[1].real, y = args[2].real;
     RemoveWhere([&](const RTile& t) { return t.depth == depth && Contains(t, x, y); });
 }
 
-void F_TileLayerDepth(CInstance*, CInstance*, int, RValue&, RValue* args)
+BUILTIN(F_TileLayerDepth)
 {
     const double to = args[1].real;
     ForLayer(args[0].real, [&](RTile& t) { t.depth = to; });

@@ -10,7 +10,6 @@
 #include "graphics/Texture_Draw.h"
 #include "resources/Draw_Resource.h"
 #include "resources/Resource_Main.h"
-#include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
@@ -158,23 +157,6 @@ void PresentFrameHook()
     BeginScene();
 }
 
-void F_ScreenRedraw(CInstance*, CInstance*, int, RValue&, RValue*)
-{
-    DrawFrame(true);
-    PresentFrame();
-    BeginScene();
-}
-
-void F_SetAutomaticDraw(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    g_LoopState.automatic_draw = ValueToBool(args[0]);
-}
-
-const RFunctionEntry kRoomDrawFunctions[] = {
-    {"screen_redraw", F_ScreenRedraw, 0},
-    {"set_automatic_draw", F_SetAutomaticDraw, 1},
-};
-
 }  // namespace
 
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks)
@@ -279,9 +261,4 @@ void InstallRoomDrawing()
 {
     g_LoopHooks.draw_frame = DrawFrameHook;
     g_LoopHooks.present_frame = PresentFrameHook;
-}
-
-void RegisterRoomDrawFunctions()
-{
-    RegisterFamily(kRoomDrawFunctions);
 }

@@ -34,7 +34,5 @@ struct RParticleDrawHooks {
 };
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks);
 
-// Installs the frame drawing and presenting into the main loop and registers
-// screen_redraw and set_automatic_draw.
+// Installs the frame drawing and presenting into the main loop.
 void InstallRoomDrawing();
-void RegisterRoomDrawFunctions();

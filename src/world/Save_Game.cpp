@@ -6,7 +6,6 @@
 #include "common/Support_Stream.h"
 #include "platform/Platform_Files.h"
 #include "script/Code_Error.h"
-#include "script/Function_Registry.h"
 #include "script/Run_State.h"
 #include "script/Variable_Main.h"
 #include "world/Function_Tile.h"
@@ -156,33 +155,4 @@ const std::string& PendingLoadFile()
 std::string QuickSaveName()
 {
     return "_save" + std::to_string(g_WorldVariables.game_id) + ".sav";
-}
-
-namespace {
-
-std::string NameArgument(const RValue& v)
-{
-    return v.IsString() ? std::string(v.str.view()) : std::string();
-}
-
-void F_GameSave(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    SaveGame(NameArgument(args[0]));
-}
-
-void F_GameLoad(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    RequestLoad(NameArgument(args[0]));
-}
-
-const RFunctionEntry kSaveFunctions[] = {
-    {"game_load", F_GameLoad, 1},
-    {"game_save", F_GameSave, 1},
-};
-
-}  // namespace
-
-void RegisterSaveFunctions()
-{
-    RegisterFamily(kSaveFunctions);
 }

@@ -18,6 +18,3 @@ void RequestLoad(const std::string& name);
 const std::string& PendingLoadFile();
 // The file of the save and load keys: "_save" + game id + ".sav".
 std::string QuickSaveName();
-
-// game_save and game_load.
-void RegisterSaveFunctions();

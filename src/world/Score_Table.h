@@ -44,9 +44,3 @@ void ClearScoreTable();
 // Goes in above the first entry it beats (ties go below); the tenth falls out.
 // The rank taken, or -1 when the score does not make the table.
 int32_t AddScoreEntry(const std::string& name, int32_t score);
-
-// The highscore functions that need no window: highscore_set_background,
-// highscore_set_border, highscore_set_font, highscore_set_strings,
-// highscore_set_colors, highscore_clear, highscore_add, highscore_value,
-// highscore_name, and draw_highscore (through draw_text_ext and string_width).
-void RegisterHighscoreFunctions();

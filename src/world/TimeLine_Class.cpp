@@ -5,8 +5,6 @@
 
 #include "common/Support_Stream.h"
 #include "script/Code_Error.h"
-#include "script/Function_Registry.h"
-#include "script/Variable_BuiltIn.h"
 #include "world/Event_Main.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
@@ -244,41 +242,4 @@ void AdvanceTimeLines()
         CInstance* inst = CurrentInstances().At(i);
         if (inst && !inst->deleted) AdvanceOne(inst);
     }
-}
-
-// ---- Built-in functions ------------------------------------------------------------------------
-
-namespace {
-
-void F_TimelineMomentAdd(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    CTimeLine* line = TimeLineGet(ValueToInt(args[0]));
-    if (!line) return;
-    const int32_t step = ValueToInt(args[1]);
-    const int32_t m = line->AddMoment(step);
-    auto action = CreateCodeAction(args[2].IsString() ? std::string(args[2].str.view()) : std::string());
-    if (action->Prepare()) line->actions[size_t(m)]->push_back(std::move(action));
-}
-
-void F_TimelineMomentClear(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    if (CTimeLine* line = TimeLineGet(ValueToInt(args[0]))) line->ClearMoment(ValueToInt(args[1]));
-}
-
-void F_TimelineClear(CInstance*, CInstance*, int, RValue&, RValue* args)
-{
-    if (CTimeLine* line = TimeLineGet(ValueToInt(args[0]))) line->Clear();
-}
-
-const RFunctionEntry kTimeLineFunctions[] = {
-    {"timeline_moment_add", F_TimelineMomentAdd, 3},
-    {"timeline_moment_clear", F_TimelineMomentClear, 2},
-    {"timeline_clear", F_TimelineClear, 1},
-};
-
-}  // namespace
-
-void RegisterTimeLineFunctions()
-{
-    RegisterFamily(kTimeLineFunctions);
 }

@@ -65,6 +65,3 @@ void RunMoment(CInstance* instance, int32_t time_line, int32_t moment);
 
 // The per-step advance of every active instance that runs a time line.
 void AdvanceTimeLines();
-
-// timeline_moment_add, timeline_moment_clear, timeline_clear.
-void RegisterTimeLineFunctions();

@@ -139,7 +139,7 @@ TEST(Compile, ErrorTextsOfExpressionsAndInternalErrors)
 }
 
 // A built-in that makes an instance, to watch `with` walk the live list.
-void MakeInstance(CInstance*, CInstance*, int, RValue& result, RValue* args)
+BUILTIN(F_MakeInstance)
 {
     result.SetReal(CreateScratchInstance(int32_t(args[0].real))->id);
 }
@@ -147,7 +147,7 @@ void MakeInstance(CInstance*, CInstance*, int, RValue& result, RValue* args)
 TEST(Instances, WithAndSelectorsWalkTheLiveListsAndSkipDeletedOnes)
 {
     ClearScratchInstances();
-    if (FindBuiltin("test_make_instance") < 0) Register("test_make_instance", MakeInstance, 1);
+    if (FindBuiltin("test_make_instance") < 0) Register("test_make_instance", F_MakeInstance, 1);
     CInstance* self = CreateScratchInstance(0);
     CInstance* a = CreateScratchInstance(2);
     CInstance* b = CreateScratchInstance(2);

@@ -134,7 +134,7 @@ TEST_F(Actions, VariableAndCodeActionsBecomeCode)
 // The arguments a function action handed to its function, and the relative flag.
 std::vector<RValue> g_Received;
 double g_ReceivedRelative = -1;
-void Record(CInstance*, CInstance*, int argc, RValue& result, RValue* args)
+BUILTIN(F_Record)
 {
     g_Received.assign(args, args + argc);
     g_ReceivedRelative = g_ArgumentRelative;
@@ -143,7 +143,7 @@ void Record(CInstance*, CInstance*, int argc, RValue& result, RValue* args)
 
 TEST_F(Actions, ArgumentKindsAndFunctionCalls)
 {
-    static const RFunctionEntry kRecord[] = {{"test_record", Record, -1}};
+    static const RFunctionEntry kRecord[] = {{"test_record", F_Record, -1}};
     if (FindBuiltin("test_record") < 0) RegisterFamily(kRecord);
 
     CAction a;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/Platform_Registry.h"
+#include "world/Function_Highscore.h"
 #include "world/Score_Table.h"
 #include "world_fixture.h"
 
@@ -13,22 +14,20 @@ class Highscores : public WorldTest {
     {
         WorldTest::SetUpTestSuite();
         RegisterHighscoreFunctions();
-        static const RFunctionEntry kText[] = {{"draw_text_ext", FakeDrawText, 5},
-                                               {"string_width", FakeWidth, 1}};
+        static const RFunctionEntry kText[] = {{"draw_text_ext", F_FakeDrawText, 5},
+                                               {"string_width", F_FakeWidth, 1}};
         RegisterFamily(kText);
     }
     // Stand-ins for the text functions: each character is 7 pixels wide, and
     // every text drawn is logged as "x,y:text;" with its other two arguments.
     static inline std::string s_drawn;
-    static void FakeDrawText(CInstance*, CInstance*, int, RValue&, RValue* a)
+    static BUILTIN(F_FakeDrawText)
     {
-        s_drawn += std::to_string(int(a[0].real)) + "," + std::to_string(int(a[1].real)) + ":" +
-                   a[2].str.str() + (a[3].real == -1 && a[4].real == -1 ? ";" : " (not the defaults);");
+        s_drawn += std::to_string(int(args[0].real)) + "," + std::to_string(int(args[1].real)) + ":" +
+                   args[2].str.str() +
+                   (args[3].real == -1 && args[4].real == -1 ? ";" : " (not the defaults);");
     }
-    static void FakeWidth(CInstance*, CInstance*, int, RValue& r, RValue* a)
-    {
-        r.SetReal(7.0 * a[0].str.size());
-    }
+    static BUILTIN(F_FakeWidth) { result.SetReal(7.0 * args[0].str.size()); }
     void SetUp() override
     {
         WorldTest::SetUp();

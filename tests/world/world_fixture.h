@@ -37,10 +37,10 @@ class WorldTest : public ::testing::Test {
         RegisterEventFunctions();
         RegisterStringFunctions();
         static const RFunctionEntry kTestFunctions[] = {
-            {"test_create", TestCreate, 3},
-            {"test_destroy", TestDestroy, 0},
-            {"test_request_change", TestRequestChange, 0},
-            {"test_deactivate_others", TestDeactivateOthers, 0},
+            {"test_create", F_TestCreate, 3},
+            {"test_destroy", F_TestDestroy, 0},
+            {"test_request_change", F_TestRequestChange, 0},
+            {"test_deactivate_others", F_TestDeactivateOthers, 0},
         };
         RegisterFamily(kTestFunctions);
         SetErrorWindow(CaptureError);
@@ -120,17 +120,14 @@ class WorldTest : public ::testing::Test {
         s_errors.push_back(text);
         return false;
     }
-    static void TestCreate(CInstance*, CInstance*, int, RValue& result, RValue* args)
+    static BUILTIN(F_TestCreate)
     {
         CInstance* i = CreateInstance(ValueToInt(args[0]), args[1].real, args[2].real);
         result.SetReal(i ? i->id : SELECT_NOONE);
     }
-    static void TestDestroy(CInstance* self, CInstance*, int, RValue&, RValue*) { DestroyInstance(self); }
-    static void TestRequestChange(CInstance*, CInstance*, int, RValue&, RValue*)
-    {
-        g_RunState.room_change = 0;
-    }
-    static void TestDeactivateOthers(CInstance* self, CInstance*, int, RValue&, RValue*)
+    static BUILTIN(F_TestDestroy) { DestroyInstance(self); }
+    static BUILTIN(F_TestRequestChange) { g_RunState.room_change = 0; }
+    static BUILTIN(F_TestDeactivateOthers)
     {
         CInstanceList& list = CurrentInstances();
         for (int32_t i = 0; i < list.Count(); ++i)

@@ -4,9 +4,8 @@
 
 #include "script/Code_Value.h"
 
-// The game family of built-in functions: debug messages, the application
-// title, the clipboard, dates and variables reached by name.
-void RegisterGameFunctions();
+// show_debug_message, set_application_title and the clipboard functions.
+void RegisterSystemFunctions();
 
 // How show_debug_message writes a value: a real with a fraction in fixed
 // notation with 2 decimals, a whole real as an integer, a string as it is.

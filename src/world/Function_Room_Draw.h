@@ -1,0 +1,4 @@
+#pragma once
+
+// screen_redraw and set_automatic_draw.
+void RegisterRoomDrawFunctions();

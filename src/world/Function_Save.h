@@ -1,0 +1,4 @@
+#pragma once
+
+// game_save and game_load.
+void RegisterSaveFunctions();
