@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Platform_Files.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -40,7 +41,7 @@ void ExecuteString(CInstance* self, CInstance* other, int argc, RValue& result, 
 void ExecuteFile(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args)
 {
     if (argc < 1) return;
-    std::ifstream in(args[0].str.str(), std::ios::binary);
+    std::ifstream in(NativePath(args[0].str.view()), std::ios::binary);
     if (!in) {
         ShowError("Trying to execute non-existing file.", false);
         return;
