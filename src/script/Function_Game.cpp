@@ -7,10 +7,12 @@
 
 #include "platform/Platform_Clipboard.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Process.h"
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Operator.h"
 #include "script/Code_Output.h"
+#include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Support_Date.h"
 #include "script/Variable_Main.h"
@@ -32,6 +34,18 @@ HANDLER(SetApplicationTitle)
 {
     // The application title is what captions the game's message boxes.
     if (args[0].IsString()) SetDialogCaption(args[0].str.str());
+}
+
+// show_error(text, abort): a run-time error that the game reports itself,
+// shown, logged and (with abort) ending the game as any other.
+HANDLER(ShowErrorFn)
+{
+    ShowError(ArgText(args[0]), ArgFlag(args[1]));
+}
+
+HANDLER(SetProgramPriority)
+{
+    SetProcessPriority(ArgInt(args[0]));
 }
 
 HANDLER(ClipboardHasTextFn)
@@ -438,11 +452,13 @@ HANDLER(VariableLocalArray2Set)
 
 #undef HANDLER
 
-// event_*, window_handle and set_program_priority join this family with the
-// event dispatch, the game window and the process layer they need.
+// event_* join this family with the event dispatch they need; window_handle
+// is with the game window's functions.
 constexpr RFunctionEntry kGameFunctions[] = {
     {"show_debug_message", ShowDebugMessage, 1},
     {"set_application_title", SetApplicationTitle, 1},
+    {"show_error", ShowErrorFn, 2},
+    {"set_program_priority", SetProgramPriority, 1},
     {"clipboard_has_text", ClipboardHasTextFn, 0},
     {"clipboard_get_text", ClipboardGetText, 0},
     {"clipboard_set_text", ClipboardSetText, 1},
