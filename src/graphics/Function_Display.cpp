@@ -145,6 +145,12 @@ BUILTIN(F_WindowGetCaption)
     result.SetString(RString(WindowState().caption));
 }
 
+// The game window is made once per run, so its number names it for the whole run.
+BUILTIN(F_WindowHandle)
+{
+    result.SetReal(GameWindow().Id());
+}
+
 BUILTIN(F_WindowSetCursor)
 {
     const int32_t cursor = ValueToInt(args[0]);
@@ -354,6 +360,7 @@ const RFunctionEntry kDisplayFunctions[] = {
     {"window_set_sizeable", F_SetFlag<SetSizeable>, 1},
     {"window_get_sizeable", F_GetFlag<&RWindowState::sizeable>, 0},
     {"window_set_caption", F_WindowSetCaption, 1},
+    {"window_handle", F_WindowHandle, 0},
     {"window_get_caption", F_WindowGetCaption, 0},
     {"window_set_cursor", F_WindowSetCursor, 1},
     {"window_get_cursor", F_WindowGetCursor, 0},

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <fstream>
+
+#include "platform/Platform_Files.h"
 
 bool ImageSizeAcceptable(int64_t width, int64_t height)
 {
@@ -101,26 +101,13 @@ std::vector<uint8_t> EncodePng(const RPixelImage& image)
     return out;
 }
 
-// Plain C reads: a stream would throw on a folder given as the file name.
+// Picture files are named as games name files: through the one mapping of Platform_Files.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (ok) bytes = std::move(data);
-    return ok;
+    return ReadWholeFile(std::string_view(path), bytes);
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return !out.fail();
+    return WriteWholeFile(std::string_view(path), bytes.data(), bytes.size());
 }

@@ -170,6 +170,14 @@ void RaiseProcessPriority(int level)
     (void)::setpriority(PRIO_PROCESS, 0, nice);
 }
 
+void SetProcessPriority(int level)
+{
+    // Nice values from idle (19) to the highest (-20), normal 0 in the middle.
+    static const int kNice[] = {19, 10, 5, 0, -5, -10, -20};
+    const int nice = level >= -3 && level <= 3 ? kNice[level + 3] : 0;
+    (void)::setpriority(PRIO_PROCESS, 0, nice);
+}
+
 void KeepFreedMemoryForReuse()
 {
     // Blocks below the mapping threshold come from the heap, and the heap's top is

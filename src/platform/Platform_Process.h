@@ -33,6 +33,11 @@ std::string OwnExecutablePath();
 // the system refuses (an unprivileged user may not raise it) nothing changes.
 void RaiseProcessPriority(int level);
 
+// The scheduling priority a game asks for, from -3 (idle) to 3 (the most the
+// system gives); any other level is the normal one. Where the system refuses
+// (an unprivileged user may not raise it, nor lower it back) nothing changes.
+void SetProcessPriority(int level);
+
 // Keeps freed memory of up to tens of megabytes in the process for reuse. Each
 // frame the drawing driver allocates and frees buffers of a few megabytes; left
 // to the allocator's defaults, those are mapped from the system and returned

@@ -144,6 +144,11 @@ void TPlatformWindow::SetCaption(const std::string& caption)
     if (m_window) SDL_SetWindowTitle(m_window, caption.c_str());
 }
 
+uint32_t TPlatformWindow::Id() const
+{
+    return m_window ? SDL_GetWindowID(m_window) : 0;
+}
+
 std::string TPlatformWindow::Caption() const
 {
     return m_window ? SDL_GetWindowTitle(m_window) : "";

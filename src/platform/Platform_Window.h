@@ -116,6 +116,8 @@ class TPlatformWindow {
     int PumpEvents(const std::function<void(const RWindowEvent&)>& handler);
 
     SDL_Window* Handle() const { return m_window; }
+    // The window's number, the same for as long as the window exists; 0 without one.
+    uint32_t Id() const;
 
   private:
     SDL_Window* m_window = nullptr;

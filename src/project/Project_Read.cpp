@@ -1033,8 +1033,9 @@ class CProjectReader {
             in.Done();
             rooms.emplace_back(m_data.rooms.slots.size() - 1, std::move(room));
         }
-        // New ids come after every id in use, and the counters move past them, as the
-        // game does for instances and tiles that it makes itself.
+        // New ids come after every id in use, and the counters move past every id placed,
+        // written or given, so the instances and tiles the game makes itself never
+        // repeat one.
         if ((!no_instance_id.empty() && top_instance_id > INT32_MAX - int32_t(no_instance_id.size())) ||
             (!no_tile_id.empty() && top_tile_id > INT32_MAX - int32_t(no_tile_id.size())))
             throw EProjectError{Place(nullptr) +
@@ -1042,8 +1043,8 @@ class CProjectReader {
         for (const RMissingId& m : no_instance_id)
             rooms[m.room].second.instances[m.index].id = ++top_instance_id;
         for (const RMissingId& m : no_tile_id) rooms[m.room].second.tiles[m.index].id = ++top_tile_id;
-        if (!no_instance_id.empty()) m_data.last_instance_id = top_instance_id;
-        if (!no_tile_id.empty()) m_data.last_tile_id = top_tile_id;
+        m_data.last_instance_id = top_instance_id;
+        m_data.last_tile_id = top_tile_id;
         for (auto& [slot, room] : rooms) m_data.rooms.slots[slot].record = EncodeRoomRecord(room);
     }
 

@@ -1,5 +1,6 @@
 #include "project/Project_Write.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,9 +159,21 @@ class CProjectWriter {
             m_toml.Path("guid", hex);
         }
         if (m_data.debug_mode) m_toml.Bool("debug", true);
-        if (m_data.last_instance_id != d.last_instance_id)
+        // Packing moves the counters past every id placed in a readable room, so
+        // they are written only where they go further than that.
+        int32_t placed_instance_id = d.last_instance_id, placed_tile_id = d.last_tile_id;
+        for (const RResourceSlot& slot : m_data.rooms.slots) {
+            RRoomRecord room;
+            if (!slot.exists || !DecodeRoomRecord(slot.record, room) ||
+                room.backgrounds.size() < kRoomLayers || room.views.size() < kRoomLayers)
+                continue;
+            for (const RRoomInstance& i : room.instances)
+                placed_instance_id = std::max(placed_instance_id, i.id);
+            for (const RRoomTile& t : room.tiles) placed_tile_id = std::max(placed_tile_id, t.id);
+        }
+        if (m_data.last_instance_id != placed_instance_id)
             m_toml.Int("last_instance_id", m_data.last_instance_id);
-        if (m_data.last_tile_id != d.last_tile_id) m_toml.Int("last_tile_id", m_data.last_tile_id);
+        if (m_data.last_tile_id != placed_tile_id) m_toml.Int("last_tile_id", m_data.last_tile_id);
         if (m_data.d3dx_file_name != d.d3dx_file_name) m_toml.Text("d3dx_file_name", m_data.d3dx_file_name);
         if (!m_data.d3dx_library.empty()) {
             m_files["d3dx.bin"] = Bytes(m_data.d3dx_library);

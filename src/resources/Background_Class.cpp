@@ -4,6 +4,7 @@
 
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Prepare.h"
+#include "platform/Platform_Files.h"
 #include "resources/Background_Gradient.h"
 #include "resources/Resource_Main.h"
 #include "resources/Resource_Picture.h"
@@ -32,7 +33,7 @@ void CBackground::WriteRecord(CStream& stream) const
 bool CBackground::LoadFromBackgroundFile(const std::string& file_name)
 {
     CStream stream;
-    return stream.LoadFromFile(file_name) && ReadBackgroundFile(stream);
+    return stream.LoadFromFile(NativePath(file_name)) && ReadBackgroundFile(stream);
 }
 
 bool CBackground::ReadBackgroundFile(CStream& stream)

@@ -4,6 +4,7 @@
 
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Prepare.h"
+#include "platform/Platform_Files.h"
 #include "resources/Resource_Main.h"
 
 namespace {
@@ -129,7 +130,7 @@ void CSprite::WriteRecord(CStream& stream) const
 bool CSprite::LoadFromSpriteFile(const std::string& file_name)
 {
     CStream stream;
-    return stream.LoadFromFile(file_name) && ReadSpriteFile(stream);
+    return stream.LoadFromFile(NativePath(file_name)) && ReadSpriteFile(stream);
 }
 
 bool CSprite::ReadSpriteFile(CStream& stream)

@@ -100,6 +100,16 @@ bool FillWorldTables()
     return true;
 }
 
+// Stretched room layers are scaled to the room by the size of their background.
+bool BackgroundSize(int32_t background, int32_t& width, int32_t& height)
+{
+    const CBackground* b = g_Backgrounds.Get(background);
+    if (!b) return false;
+    width = b->Width();
+    height = b->Height();
+    return true;
+}
+
 // Every slot of one section into its table; false at the first bad record.
 template <class T>
 bool FillResourceList(TResourceList<T>& list, const std::vector<RResourceSlot>& slots)
@@ -128,6 +138,7 @@ bool FillResourceTables()
     // Rooms place instances at load: their boxes need the sprites.
     InstallCollision();
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
+    SetBackgroundSizeLookup(BackgroundSize);
     if (!FillResourceList(g_Paths, g_gameData.paths.slots)) return false;
     if (!FillResourceList(g_Fonts, g_gameData.fonts.slots)) return false;
     // After the scripts: actions look their functions up among them.
@@ -332,6 +343,7 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
     // What the game reads as game_id, debug_mode, temp_directory and program_directory.
     g_WorldVariables.game_id = g_gameData.game_id;
     g_WorldVariables.debug_mode = g_gameData.debug_mode;
+    g_WorldVariables.secure_mode = g_RunOptions.secure;
     g_WorldVariables.temp_directory = TempDir();
     std::error_code ec;
     g_WorldVariables.program_directory =

@@ -21,6 +21,7 @@ struct RRunOptions {
     bool fast = false;                    // virtual clock: never wait, each step one step period
     std::optional<uint32_t> seed;         // the random generator's seed instead of the clock
     bool log = false;                     // debug messages and error texts also on standard output
+    bool secure = false;                  // secure mode: no saving into a named folder
     // --screenshot STEP:FILE: the frame shown after step STEP (from 1) is saved to FILE.
     std::vector<std::pair<int64_t, std::string>> screenshots;
     std::string record_path;         // --record: the input of this run is written there

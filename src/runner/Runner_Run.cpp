@@ -31,6 +31,8 @@ const char kRunHelp[] =
     "                      one step period, so runs repeat exactly\n"
     "  --seed N            seed the random generator with N instead of the clock\n"
     "  --log               also print debug messages and error texts on standard output\n"
+    "  --secure            secure mode (secure_mode reads 1): the game may not save\n"
+    "                      games to a file name with a folder in it\n"
     "  --record FILE       write the keys, mouse and joystick input of each step, the seed\n"
     "                      and the game's identity to FILE (see docs/replay-format.md)\n"
     "  --replay FILE       take the input from a recording instead of the devices; with\n"
@@ -101,6 +103,9 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
         } else if (word == "--log") {
             if (!noValue()) return false;
             options.log = true;
+        } else if (word == "--secure") {
+            if (!noValue()) return false;
+            options.secure = true;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Platform_Files.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -40,7 +41,7 @@ BUILTIN(F_ExecuteString)
 BUILTIN(F_ExecuteFile)
 {
     if (argc < 1) return;
-    std::ifstream in(args[0].str.str(), std::ios::binary);
+    std::ifstream in(NativePath(args[0].str.view()), std::ios::binary);
     if (!in) {
         ShowError("Trying to execute non-existing file.", false);
         return;

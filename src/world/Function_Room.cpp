@@ -3,6 +3,10 @@
 
 #include "world/Function_Room.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
 #include "script/Function_Registry.h"
 #include "script/Run_State.h"
@@ -136,6 +140,16 @@ bool SetTransitionKind(CInstance*, int32_t, const RValue& v)
     g_LoopState.transition_kind = ValueToInt(v);
     return true;
 }
+bool GetTransitionSteps(CInstance*, int32_t, RValue& r)
+{
+    r.SetReal(g_LoopState.transition_steps);
+    return true;
+}
+bool SetTransitionSteps(CInstance*, int32_t, const RValue& v)
+{
+    g_LoopState.transition_steps = std::max(ValueToInt(v), 1);
+    return true;
+}
 
 // Fields of the current room, of one of its layers and of one of its views;
 // layer and view indices outside 0..7 mean 0.
@@ -176,6 +190,15 @@ struct RField<F> {
     }
 };
 
+// The size of the background a layer shows; 0 when it shows none.
+template <bool Width>
+bool GetBackgroundSize(CInstance*, int32_t flat, RValue& r)
+{
+    const CBackground* b = g_Backgrounds.Get(Element(CurrentRoom().backgrounds, flat).index);
+    r.SetReal(!b ? 0 : Width ? b->Width() : b->Height());
+    return true;
+}
+
 template <auto F>
 void Field(const char* name, bool writable = true)
 {
@@ -192,6 +215,7 @@ void RegisterRoomFunctions()
     RegisterBuiltinVariable("room_first", GetRoomFirst, nullptr, false);
     RegisterBuiltinVariable("room_last", GetRoomLast, nullptr, false);
     RegisterBuiltinVariable("transition_kind", GetTransitionKind, SetTransitionKind, true);
+    RegisterBuiltinVariable("transition_steps", GetTransitionSteps, SetTransitionSteps, true);
     Field<&CRoom::width>("room_width", false);
     Field<&CRoom::height>("room_height", false);
     RegisterBuiltinVariable("room_caption", GetRoomCaption, SetRoomCaption, true);
@@ -204,6 +228,8 @@ void RegisterRoomFunctions()
     Field<&CBack::index>("background_index");
     Field<&CBack::x>("background_x");
     Field<&CBack::y>("background_y");
+    RegisterBuiltinVariable("background_width", GetBackgroundSize<true>, nullptr, false);
+    RegisterBuiltinVariable("background_height", GetBackgroundSize<false>, nullptr, false);
     Field<&CBack::htiled>("background_htiled");
     Field<&CBack::vtiled>("background_vtiled");
     Field<&CBack::xscale>("background_xscale");

@@ -9,6 +9,7 @@
 #include "script/Run_State.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
+#include "world/Run_Main.h"
 
 namespace {
 
@@ -408,6 +409,8 @@ void EnterRoom(int32_t room, bool first)
 {
     g_RunState.room_change = ROOM_CHANGE_NONE;
     if (room < 0) return;
+    // Keys held and buttons pressed in the room left do not carry into this one.
+    if (g_LoopHooks.clear_input) g_LoopHooks.clear_input();
     if (size_t(room) >= g_RoomStates.size()) g_RoomStates.resize(size_t(room) + 1);
     std::unique_ptr<CRoom>& slot = g_RoomStates[size_t(room)];
     const bool revisited = slot != nullptr;
@@ -416,6 +419,8 @@ void EnterRoom(int32_t room, bool first)
         if (const CRoom* definition = RoomGet(room)) slot->CopyFrom(*definition);
     }
     MakeCurrent(room, slot.get());
+    // The create events already see the room's region.
+    if (g_LoopHooks.fit_region) g_LoopHooks.fit_region();
     CInstanceList& list = slot->instances;
     const int32_t own = list.Count();
 
@@ -445,6 +450,14 @@ void EnterRoom(int32_t room, bool first)
         RunCreationCode(slot->creation_code, &temporary, "creation code of room " + RoomName(room));
     }
     PerformForAll(EV_OTHER, EV_ROOM_START);
+    // The room is shown as entered, so step 1 finds the views following, the
+    // caption set and the mouse mapped through the views.
+    if (g_RunState.room_change == ROOM_CHANGE_NONE && g_LoopState.automatic_draw) {
+        FollowViews();
+        if (g_LoopHooks.draw_frame) g_LoopHooks.draw_frame();
+        if (g_LoopHooks.present_frame) g_LoopHooks.present_frame();
+        g_LoopState.transition_kind = 0;
+    }
 }
 
 void LeaveRoom(bool ending)

@@ -8,6 +8,7 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Texture_Draw.h"
+#include "io/Input_State.h"
 #include "resources/Draw_Resource.h"
 #include "resources/Resource_Main.h"
 #include "script/Variable_BuiltIn.h"
@@ -120,9 +121,10 @@ void DrawCursor()
     const int32_t sprite = g_WorldVariables.cursor_sprite;
     const CSprite* cursor = g_Sprites.Get(sprite);
     if (!cursor) return;
-    int32_t wx, wy, x, y;
-    MouseInWindow(wx, wy);
-    WindowToViews(wx, wy, x, y);
+    // Where the game's cursor is (mouse_x, mouse_y), which a replay or a
+    // head-less run decides, not the system pointer.
+    double x, y;
+    MouseInRoom(x, y);
     DrawSetDepth(kCursorDepth);
     TextureDrawExt(SpriteTexture(sprite, g_LoopState.cursor_counter), 0xFFFFFF, 1, 0, x, y, 1, 1,
                    cursor->XOrigin(), cursor->YOrigin());
@@ -142,6 +144,13 @@ void RegionOfRoom(const CRoom& room, int32_t& w, int32_t& h)
         w = std::max(w, v.xport + v.wport);
         h = std::max(h, v.yport + v.hport);
     }
+}
+
+void FitRegionToRoom()
+{
+    int32_t region_w, region_h;
+    RegionOfRoom(CurrentRoom(), region_w, region_h);
+    FitRegion(region_w, region_h);
 }
 
 void DrawFrameHook()
@@ -220,9 +229,7 @@ void DrawFrame(bool follow)
     if (follow) FollowViews();
     UpdateViewMap();
     CRoom& room = CurrentRoom();
-    int32_t region_w, region_h;
-    RegionOfRoom(room, region_w, region_h);
-    FitRegion(region_w, region_h);
+    FitRegionToRoom();
     room.instances.SortByDepth();
     SortTiles();
     if (room.views_enabled) {
@@ -259,6 +266,7 @@ void DrawFrame(bool follow)
 
 void InstallRoomDrawing()
 {
+    g_LoopHooks.fit_region = FitRegionToRoom;
     g_LoopHooks.draw_frame = DrawFrameHook;
     g_LoopHooks.present_frame = PresentFrameHook;
 }

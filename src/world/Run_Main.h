@@ -12,6 +12,8 @@ struct RLoopState {
     bool automatic_draw = true;  // each step draws and presents a frame
     int32_t cursor_counter = 0;  // frame of the cursor sprite
     int32_t transition_kind = 0;
+    // The steps a transition takes, at least 1.
+    int32_t transition_steps = 80;
     int64_t steps_taken = 0;  // since the loop was first entered
     int64_t max_steps = -1;   // --steps: the game ends after this many; -1 no limit
     std::vector<std::string> library_init_code;
@@ -31,6 +33,7 @@ struct RLoopHooks {
     void (*update_path)(CInstance* instance) = nullptr;  // performs the end of path event itself
     void (*collision_events)() = nullptr;
     void (*update_particles)() = nullptr;
+    void (*fit_region)() = nullptr;     // the drawing region sized to the room or its views
     void (*draw_frame)() = nullptr;     // room drawing, after the views have followed
     void (*present_frame)() = nullptr;  // shows the drawn frame, begins the next
     void (*update_debug)() = nullptr;

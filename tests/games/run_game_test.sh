@@ -3,6 +3,7 @@
 #   orvana run --headless --fast --log --seed 1 --steps N GAME
 # (N from DIR/steps, default 10) and compares standard output with DIR/expected.txt.
 # A DIR/input.replay is played as the game's input (--replay).
+# A DIR/options file holds more options for the run, separated by blanks.
 # A DIR/project file names another folder (relative to DIR) whose project is played, so
 # that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
@@ -17,6 +18,8 @@ steps=10
 [ -f "$dir/steps" ] && steps=$(tr -d '[:space:]' <"$dir/steps")
 replay=()
 [ -f "$dir/input.replay" ] && replay=(--replay "$dir/input.replay")
+options=()
+[ -f "$dir/options" ] && read -r -a options <"$dir/options"
 
 project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
@@ -32,7 +35,7 @@ for golden in "$dir"/screens/*.png; do
   step=$(basename "$golden" .png)
   shots+=(--screenshot "$step:$work/shot-$step.png")
 done
-(cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${shots[@]}" \
+(cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" "${shots[@]}" \
   "$work/game") >"$work/out" 2>"$work/err"
 status=$?
 if ! diff -u "$dir/expected.txt" <(tr -d '\r' <"$work/out"); then

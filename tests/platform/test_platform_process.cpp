@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,29 @@ TEST(PlatformProcess, OwnExecutableIsThisTest)
     std::string self = OwnExecutablePath();
     EXPECT_EQ(FileStem(self), "test_platform");
     EXPECT_TRUE(FileExists(self));
+}
+
+// In a child process, so this one keeps its priority. Lowering is always
+// allowed; raising back is refused to an ordinary user, and then nothing changes.
+TEST(PlatformProcess, ProgramPriorityFollowsTheLevelOrStaysWhenRefused)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetProcessPriority(-1);
+        if (getpriority(PRIO_PROCESS, 0) != 5) _exit(1);
+        SetProcessPriority(-3);
+        if (getpriority(PRIO_PROCESS, 0) != 19) _exit(2);
+        // Any level outside -3..3 is the normal priority, which only a privileged user gets back.
+        SetProcessPriority(42);
+        const int expected = geteuid() == 0 ? 0 : 19;
+        if (getpriority(PRIO_PROCESS, 0) != expected) _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: level -1, 2: level -3, 3: level 42";
 }
 
 TEST(PlatformClock, VirtualTimeMovesOnlyWhenTold)

@@ -155,6 +155,33 @@ TEST(RoundTrip, HandWrittenProjectUsesTheDefaults)
     EXPECT_EQ(notes.export_mode, 2);
 }
 
+// Instances and tiles placed with their own ids move the counters past them, so an
+// instance or tile the game makes later gets an id that is not in use.
+TEST(RoundTrip, PlacedIdsMoveTheCountersPastThem)
+{
+    struct RCase {
+        const char* rooms;
+        int32_t last_instance_id, last_tile_id;
+    };
+    const RCase cases[] = {
+        {"[[room]]\nname = \"a\"\n[[room.instance]]\nid = 100001\n[[room.tile]]\nid = 10000005\n", 100001,
+         10000005},
+        // The highest id of all rooms counts, whichever room holds it.
+        {"[[room]]\nname = \"a\"\n[[room.instance]]\nid = 100040\n"
+         "[[room]]\nname = \"b\"\n[[room.instance]]\nid = 100003\n",
+         100040, 10000000},
+        // A counter written in the project that is already past every id stays.
+        {"[game]\nlast_instance_id = 100500\n[[room]]\nname = \"a\"\n[[room.instance]]\nid = 100001\n",
+         100500, 10000000},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.rooms);
+        const CGameData game = ReadBack({{"game.toml", c.rooms}});
+        EXPECT_EQ(game.last_instance_id, c.last_instance_id);
+        EXPECT_EQ(game.last_tile_id, c.last_tile_id);
+    }
+}
+
 TEST(RoundTrip, FolderOnDiskRefusesToOverwriteUnlessForced)
 {
     const fs::path dir = FreshFolder("disk");

@@ -164,11 +164,12 @@ TEST_F(ShellRunTest, TimedFramesAreReportedOnStandardError)
     RRunResult r =
         RunTool({"run", "--headless", "--fast", "--steps", "5", "--time-frames", "2", game.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::regex_search(r.err, std::regex("^orvana: frames 3-5: [0-9.]+ ms a frame, [0-9.]+ ms of "
+    // Six frames: the room's first, shown as it is entered, and one a step.
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("^orvana: frames 3-6: [0-9.]+ ms a frame, [0-9.]+ ms of "
                                                     "processor time\n$")))
         << r.err;
     // Asking for more frames than the game shows says so instead of a number.
-    r = RunTool({"run", "--headless", "--fast", "--steps", "5", "--time-frames", "5", game.string()});
+    r = RunTool({"run", "--headless", "--fast", "--steps", "5", "--time-frames", "6", game.string()});
     EXPECT_NE(r.err.find("no timing: the game showed"), std::string::npos) << r.err;
 }
 
