@@ -1,6 +1,5 @@
 #include "runner/Runner_Families.h"
 
-#include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
@@ -25,7 +24,6 @@
 #include "world/Function_Resource.h"
 #include "world/Function_Room.h"
 #include "world/Function_Tile.h"
-#include "world/Room_Class.h"
 #include "world/Room_Draw.h"
 #include "world/Save_Game.h"
 #include "world/Score_Table.h"
@@ -67,11 +65,6 @@ void RegisterAllFunctions()
     RegisterTextureFunctions();
     RegisterSurfaceFunctions();
     RegisterDrawResourceFunctions();
-    // Tiled drawing covers the room being played.
-    SetRoomSizeQuery([](int32_t& w, int32_t& h) {
-        w = CurrentRoom().width;
-        h = CurrentRoom().height;
-    });
     RegisterFontFunctions();
     RegisterTextFunctions();
 }

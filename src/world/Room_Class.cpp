@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Support_Stream.h"
+#include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Instance.h"
@@ -27,8 +28,6 @@ CRoom g_NoRoom;
 CRoom* g_Current = &g_NoRoom;
 std::vector<std::unique_ptr<CInstance>> g_CarryList;
 
-TBackgroundSizeLookup g_BackgroundSize = nullptr;
-
 void MakeCurrent(int32_t index, CRoom* room)
 {
     g_CurrentRoom = index;
@@ -37,11 +36,6 @@ void MakeCurrent(int32_t index, CRoom* room)
 }
 
 }  // namespace
-
-void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup)
-{
-    g_BackgroundSize = lookup;
-}
 
 // ---- Room records --------------------------------------------------------------------------
 
@@ -71,10 +65,10 @@ bool CRoom::Load(CStream& s)
         b.hspeed = s.ReadInteger();
         b.vspeed = s.ReadInteger();
         const bool stretch = s.ReadBoolean();
-        int32_t w = 0, h = 0;
-        if (stretch && g_BackgroundSize && g_BackgroundSize(b.index, w, h)) {
-            if (w >= 1) b.xscale = double(width) / w;
-            if (h >= 1) b.yscale = double(height) / h;
+        // The backgrounds are loaded before the rooms.
+        if (const CBackground* back = stretch ? g_Backgrounds.Get(b.index) : nullptr) {
+            if (back->Width() >= 1) b.xscale = double(width) / back->Width();
+            if (back->Height() >= 1) b.yscale = double(height) / back->Height();
         }
     }
     views_enabled = s.ReadBoolean();

@@ -145,18 +145,17 @@ void RegionOfRoom(const CRoom& room, int32_t& w, int32_t& h)
     }
 }
 
-void DrawFrameHook()
-{
-    DrawFrame(false);
-}
+}  // namespace
 
-void PresentFrameHook()
+void ShowFrame()
 {
     // The window appears with the first frame of the game, not before.
     if (!WindowState().visible) SetWindowVisible(true);
     PresentFrame();
     BeginScene();
 }
+
+namespace {
 
 void F_ScreenRedraw(CInstance*, CInstance*, int, RValue&, RValue*)
 {
@@ -273,12 +272,6 @@ void DrawFrame(bool follow)
     }
     SetWindowCaption(FrameCaption());
     g_WorldVariables.view_current = 0;
-}
-
-void InstallRoomDrawing()
-{
-    g_LoopHooks.draw_frame = DrawFrameHook;
-    g_LoopHooks.present_frame = PresentFrameHook;
 }
 
 void RegisterRoomDrawFunctions()

@@ -34,7 +34,8 @@ struct RParticleDrawHooks {
 };
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks);
 
-// Installs the frame drawing and presenting into the main loop and registers
-// screen_redraw and set_automatic_draw.
-void InstallRoomDrawing();
+// Shows the drawn frame and begins the next; the window appears with the
+// first frame of the game, not before.
+void ShowFrame();
+// Registers screen_redraw and set_automatic_draw.
 void RegisterRoomDrawFunctions();
