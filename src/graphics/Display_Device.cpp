@@ -155,3 +155,8 @@ void SetPresentHook(TPresentHook hook)
 {
     g_presentHook = hook;
 }
+
+bool PresentHookInstalled()
+{
+    return g_presentHook != nullptr;
+}

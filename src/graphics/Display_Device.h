@@ -66,3 +66,4 @@ void WaitVerticalBlank();
 // `hook` runs after every PresentFrame with the number of frames presented so far.
 using TPresentHook = void (*)(int64_t frame);
 void SetPresentHook(TPresentHook hook);
+bool PresentHookInstalled();

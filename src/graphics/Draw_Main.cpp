@@ -149,6 +149,11 @@ void SetRoomSizeQuery(TRoomSizeQuery query)
     s_room_size = query;
 }
 
+bool RoomSizeQueryInstalled()
+{
+    return s_room_size != nullptr;
+}
+
 void DrawRoomSize(int32_t& width, int32_t& height)
 {
     width = height = 0;

@@ -79,4 +79,5 @@ void DrawTextureAddressChanged();
 // world installs the query; without it the drawing area's size is used.
 using TRoomSizeQuery = void (*)(int32_t& width, int32_t& height);
 void SetRoomSizeQuery(TRoomSizeQuery query);
+bool RoomSizeQueryInstalled();
 void DrawRoomSize(int32_t& width, int32_t& height);

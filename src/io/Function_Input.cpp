@@ -339,8 +339,6 @@ bool SetString(CInstance*, int32_t, const RValue& v)
 void RegisterInputFunctions()
 {
     RegisterFamily(kInputFunctions);
-    // Keys pressed to answer the error window must not reach the game.
-    SetErrorInputReset(IoClear);
     using S = RInputState;
     RegisterBuiltinVariable("mouse_x", GetMouse<true>, nullptr, false);
     RegisterBuiltinVariable("mouse_y", GetMouse<false>, nullptr, false);

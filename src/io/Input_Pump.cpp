@@ -87,14 +87,29 @@ void SetWindowEventPump(TWindowEventPump pump)
     g_pump = pump;
 }
 
+bool WindowEventPumpInstalled()
+{
+    return g_pump != nullptr;
+}
+
 void SetOtherWindowEventHandler(void (*handler)(const RWindowEvent&))
 {
     g_otherEvents = handler;
 }
 
+bool OtherWindowEventHandlerInstalled()
+{
+    return g_otherEvents != nullptr;
+}
+
 void SetStepCounter(int64_t (*steps)())
 {
     g_steps = steps;
+}
+
+bool StepCounterInstalled()
+{
+    return g_steps != nullptr;
 }
 
 void TranslateWindowEvent(const RWindowEvent& e, std::vector<RInputMessage>& out)

@@ -17,10 +17,13 @@
 // source only replayed and synthesised input arrives.
 using TWindowEventPump = int (*)(const std::function<void(const RWindowEvent&)>& handler);
 void SetWindowEventPump(TWindowEventPump pump);
+bool WindowEventPumpInstalled();
 // Window events that are not input (size changes, repaints) are handed here.
 void SetOtherWindowEventHandler(void (*handler)(const RWindowEvent&));
+bool OtherWindowEventHandlerInstalled();
 // The steps taken so far, for the recording's readers.
 void SetStepCounter(int64_t (*steps)());
+bool StepCounterInstalled();
 
 // The messages one window event gives: a key that types a control character
 // (backspace, tab, enter, escape) also gives that character, as the key

@@ -212,6 +212,11 @@ void SetCloseButtonHandler(void (*handler)())
     g_closeButton = handler;
 }
 
+bool CloseButtonHandlerInstalled()
+{
+    return g_closeButton != nullptr;
+}
+
 void InputStepEnd()
 {
     Clear(g_Input.key_pressed);
@@ -258,6 +263,11 @@ bool CheckButton(EInputArray which, int32_t button)
 void SetWindowToRoom(TWindowToRoom map)
 {
     g_windowToRoom = map;
+}
+
+bool WindowToRoomInstalled()
+{
+    return g_windowToRoom != nullptr;
 }
 
 void MouseInRoom(double& x, double& y)

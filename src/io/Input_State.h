@@ -72,6 +72,7 @@ void SetInputBlockers(const RInputBlockers& blockers);
 // What the close request does when the close button is not Escape: the world
 // performs the close-button event of every instance.
 void SetCloseButtonHandler(void (*handler)());
+bool CloseButtonHandlerInstalled();
 
 // Clears the pressed and released states of keys and buttons and the wheel
 // flags; after every step.
@@ -93,4 +94,5 @@ bool CheckButton(EInputArray which, int32_t button);
 // display installs the mapping; until then the window is the room.
 using TWindowToRoom = void (*)(double wx, double wy, double& x, double& y);
 void SetWindowToRoom(TWindowToRoom map);
+bool WindowToRoomInstalled();
 void MouseInRoom(double& x, double& y);

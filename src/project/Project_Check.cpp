@@ -9,6 +9,7 @@
 #include "resources/Font_List.h"
 #include "resources/Resource_Main.h"
 #include "runner/Runner_Families.h"
+#include "runner/Runner_Wiring.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Main.h"
@@ -197,9 +198,7 @@ class CChecker {
             if (!Guarded([&] { return LoadRoomSlot(int32_t(i), s.exists, s.name, s.record); }))
                 Problem("", "room " + s.name, "the room record does not load");
         }
-        InstallResourceNames();
-        InstallErrorNames();
-        InstallInstanceWorld();
+        InstallGameWiring();
     }
 
     // A record cut short raises EStreamError in the table loaders; here it is a

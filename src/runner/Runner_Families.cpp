@@ -1,6 +1,5 @@
 #include "runner/Runner_Families.h"
 
-#include "graphics/Draw_Main.h"
 #include "graphics/Function_Display.h"
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
@@ -31,7 +30,6 @@
 #include "world/Function_Save.h"
 #include "world/Function_Tile.h"
 #include "world/Function_TimeLine.h"
-#include "world/Room_Class.h"
 #include "world/Variable_Instance.h"
 
 // Every family opener, once; a new family adds its line here.
@@ -71,11 +69,6 @@ void RegisterAllFunctions()
     RegisterTextureFunctions();
     RegisterSurfaceFunctions();
     RegisterDrawResourceFunctions();
-    // Tiled drawing covers the room being played.
-    SetRoomSizeQuery([](int32_t& w, int32_t& h) {
-        w = CurrentRoom().width;
-        h = CurrentRoom().height;
-    });
     RegisterFontFunctions();
     RegisterTextFunctions();
 }

@@ -15,8 +15,6 @@
 #include "world/Event_Input.h"
 #include "world/Save_Game.h"
 
-namespace {
-
 int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler)
 {
     return GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
@@ -35,6 +33,8 @@ void OtherWindowEvent(const RWindowEvent& event)
 {
     if (event.kind == RWindowEvent::Exposed && DeviceExists()) PresentAgain();
 }
+
+namespace {
 
 void ToggleFullscreen()
 {
@@ -66,6 +66,16 @@ void SaveScreenshot()
 }
 
 }  // namespace
+
+RFunctionKeyActions GameFunctionKeys()
+{
+    RFunctionKeyActions keys;
+    keys.toggle_fullscreen = ToggleFullscreen;
+    keys.save_game = QuickSave;
+    keys.load_game = QuickLoad;
+    keys.save_screenshot = SaveScreenshot;
+    return keys;
+}
 
 bool StartInputSession(RRunOptions& options, std::string& error)
 {
@@ -106,16 +116,7 @@ bool AttachGameInput()
     const bool devices = !g_RunOptions.headless;
     AttachInput(devices);
     SetLiveInput(devices);
-    SetWindowEventPump(PumpGameWindow);
-    SetOtherWindowEventHandler(OtherWindowEvent);
-    SetWindowToRoom(WindowToRoom);
-    RFunctionKeyActions keys;
-    keys.toggle_fullscreen = ToggleFullscreen;
-    keys.save_game = QuickSave;
-    keys.load_game = QuickLoad;
-    keys.save_screenshot = SaveScreenshot;
-    SetFunctionKeyActions(keys);
-    InstallInputEvents();
+    ResetInputEvents();
     if (Recording()) {
         RReplayHeader header;
         header.game_id = game.game_id;

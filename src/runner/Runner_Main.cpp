@@ -26,6 +26,7 @@
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
+#include "runner/Runner_Wiring.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Output.h"
@@ -96,17 +97,6 @@ bool FillWorldTables()
     SetRoomOrder(g_gameData.room_order);
     g_LastInstanceId = g_gameData.last_instance_id;
     g_LastTileId = g_gameData.last_tile_id;
-    InstallResourceNames();
-    return true;
-}
-
-// Stretched room layers are scaled to the room by the size of their background.
-bool BackgroundSize(int32_t background, int32_t& width, int32_t& height)
-{
-    const CBackground* b = g_Backgrounds.Get(background);
-    if (!b) return false;
-    width = b->Width();
-    height = b->Height();
     return true;
 }
 
@@ -134,11 +124,9 @@ bool FillResourceTables()
                               detail))
             return false;
     }
-    if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
     // Rooms place instances at load: their boxes need the sprites.
-    InstallCollision();
+    if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
-    SetBackgroundSizeLookup(BackgroundSize);
     if (!FillResourceList(g_Paths, g_gameData.paths.slots)) return false;
     if (!FillResourceList(g_Fonts, g_gameData.fonts.slots)) return false;
     // After the scripts: actions look their functions up among them.
@@ -187,7 +175,9 @@ struct RFrameTiming {
     std::clock_t processor = 0;
 } g_frameTiming;
 
-void AfterFrame(int64_t frame)
+}  // namespace
+
+void WatchFrame(int64_t frame)
 {
     if (!g_RunOptions.screenshots.empty()) TakeScreenshots(frame);
     if (g_RunOptions.time_frames_after < 0) return;
@@ -198,6 +188,8 @@ void AfterFrame(int64_t frame)
         g_frameTiming.processor = std::clock();
     }
 }
+
+namespace {
 
 void ReportFrameTiming()
 {
@@ -225,17 +217,12 @@ bool PrepareGraphics()
 {
     if (!StartDisplay(g_RunOptions.headless)) return false;
     EnsureAllResourceTextures();
-    InstallRoomDrawing();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
-    const bool watch = !g_RunOptions.screenshots.empty() || g_RunOptions.time_frames_after >= 0;
-    SetPresentHook(watch ? AfterFrame : nullptr);
     return true;
 }
 
 bool CompileObjectActions()
 {
-    InstallErrorNames();
-    InstallInstanceWorld();
     return CompileObjects();
 }
 
@@ -295,19 +282,12 @@ const RFinishStep kFinishSteps[] = {
     {RemoveAllDataFiles},
 };
 
-// The loop's path update: the end of the path raises the end of path event.
-void UpdatePath(CInstance* instance)
-{
-    if (PathStep(*instance)) PerformEvent(instance, instance, EV_OTHER, EV_END_OF_PATH);
-}
-
 // Plays the prepared game until it ends (or --steps have been taken).
 void RunTheGame()
 {
-    g_LoopHooks.update_path = UpdatePath;
     g_LoopState.max_steps = g_RunOptions.steps;
     g_LoopState.library_init_code = g_gameData.library_init_code;
-    InstallInstanceWorld();
+    CheckWiring();
     RunGame();
     ReportScreenshotsNotTaken();
     ReportFrameTiming();
@@ -371,6 +351,7 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     if (options.log) SetDebugMessageSink(PrintDebugMessage);
     ResetErrorState();
     RegisterAllFunctions();
+    InstallGameWiring();
     // Fixed before the temporary folder draws its name, so that a seeded run
     // repeats from the first random number on.
     if (options.seed) UseFixedRandomSeed(*options.seed);

@@ -31,6 +31,10 @@ struct RRunOptions {
 
 extern RRunOptions g_RunOptions;
 
+// After every frame presented (installed by the wiring): keeps the frames
+// --screenshot asks for and times the frames for --time-frames.
+void WatchFrame(int64_t frame);
+
 // The game data of the running game, filled by the load.
 CGameData& GameData();
 

@@ -64,6 +64,11 @@ void SetErrorNameHooks(const RErrorNameHooks& hooks)
     g_NameHooks = hooks;
 }
 
+bool ErrorNameHooksInstalled()
+{
+    return g_NameHooks.event_name && g_NameHooks.object_name && g_NameHooks.time_line_name;
+}
+
 void SetErrorWindow(TErrorWindow window)
 {
     g_ErrorWindow = window;
@@ -72,6 +77,11 @@ void SetErrorWindow(TErrorWindow window)
 void SetErrorInputReset(void (*reset)())
 {
     g_InputReset = reset;
+}
+
+bool ErrorInputResetInstalled()
+{
+    return g_InputReset != nullptr;
 }
 
 void SetErrorsToStandardOutput(bool on)

@@ -35,6 +35,7 @@ struct RErrorNameHooks {
     std::string (*time_line_name)(int32_t time_line) = nullptr;
 };
 void SetErrorNameHooks(const RErrorNameHooks& hooks);
+bool ErrorNameHooksInstalled();  // all three
 
 // The error window: shows `text` (Ignore offered only when `allow_ignore`) and
 // returns true when the player chose anything but Ignore. Until a window
@@ -44,6 +45,7 @@ void SetErrorWindow(TErrorWindow window);  // nullptr: back to standard error
 // Clears the keyboard and mouse state after an error was shown, so keys used
 // in the window do not reach the game. Set by input handling.
 void SetErrorInputReset(void (*reset)());
+bool ErrorInputResetInstalled();
 // `--log`: every reported error also goes to standard output, a line per line.
 void SetErrorsToStandardOutput(bool on);
 

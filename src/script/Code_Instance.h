@@ -15,10 +15,11 @@ enum : int32_t { NO_BOX = -100000 };
 
 // One living thing in a room. The interpreter reaches only the first four
 // fields (id, object_index, deleted, variables) directly, so variable access
-// costs no virtual call; the world owns instances and gives the rest of the
-// fields their meaning. The operations below that keep derived fields
-// consistent are defined by the world (world/Instance_Class.cpp); the script
-// core never calls them, so it links without the world.
+// costs no virtual call; the layers above give the rest of the fields their
+// meaning. The script core never calls the operations below, so it links
+// without them: the motion and bounding-box core is defined with the sprites
+// it reads (resources/Instance_Motion.cpp), Create, SetObject and Animate by
+// the world (world/Instance_Class.cpp).
 class CInstance {
   public:
     int32_t id = 0;
@@ -71,8 +72,12 @@ class CInstance {
     // Every field to its default, then the object's defaults, the position
     // (start and previous included) and the bounding box.
     void Create(int32_t new_id, int32_t object, double at_x, double at_y);
-
     void SetObject(int32_t object);
+    // image_index += image_speed; wraps and performs the animation end event.
+    void Animate();
+
+    // ---- resources/Instance_Motion.cpp -----------------------------------------------
+
     void SetSprite(int32_t sprite);
     void SetMask(int32_t mask);
     void SetXScale(double v);
@@ -96,8 +101,6 @@ class CInstance {
     void ApplyFrictionAndGravity();
     // x += hspeed, y += vspeed through the position setter.
     void Move();
-    // image_index += image_speed; wraps and performs the animation end event.
-    void Animate();
 
     // Every field of `from`, the id, the variables and the creation code.
     void Assign(const CInstance& from);

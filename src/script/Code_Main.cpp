@@ -80,6 +80,11 @@ void SetResourceNameLookup(TNameLookup lookup)
     g_ResourceLookup = lookup;
 }
 
+bool ResourceNameLookupInstalled()
+{
+    return g_ResourceLookup != nullptr;
+}
+
 bool LookupConstantName(std::string_view name, RValue& out)
 {
     if (g_ResourceLookup) {

@@ -158,6 +158,7 @@ void ReportCodeError(const CCode& code, int32_t position, std::string_view messa
 // constants); until then only script names are known. Only indices >= 0 count.
 using TNameLookup = bool (*)(std::string_view name, RValue& out);
 void SetResourceNameLookup(TNameLookup lookup);
+bool ResourceNameLookupInstalled();
 // Resource lookup, then the named-constant table.
 bool LookupConstantName(std::string_view name, RValue& out);
 

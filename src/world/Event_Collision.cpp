@@ -9,31 +9,8 @@
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
 #include "world/Instance_List.h"
-#include "world/Run_Main.h"
 
 namespace {
-
-uint64_t g_BoxComputations = 0;
-
-// Every box is computed through this lookup, so counting the calls tells the
-// collision step when the boxes it sorted may be out of date.
-bool SpriteShape(int32_t sprite, RSpriteShape& shape)
-{
-    ++g_BoxComputations;
-    const CSprite* s = g_Sprites.Get(sprite);
-    if (!s) return false;
-    shape.frames = s->FrameCount();
-    shape.width = s->Width();
-    shape.height = s->Height();
-    shape.xorigin = s->XOrigin();
-    shape.yorigin = s->YOrigin();
-    const RPixelBox& box = s->BoundingBox();
-    shape.left = box.left;
-    shape.top = box.top;
-    shape.right = box.right;
-    shape.bottom = box.bottom;
-    return true;
-}
 
 void PutBack(CInstance* inst)
 {
@@ -71,7 +48,7 @@ class CPairIndex {
             same = inst == m_members[k] && (!inst || SameBox(*inst, m_boxes[k]));
         }
         if (same) {
-            m_stamp = g_BoxComputations;
+            m_stamp = BoxComputations();
             return;
         }
         Rebuild();
@@ -81,7 +58,7 @@ class CPairIndex {
     bool Current() const
     {
         const CInstanceList& list = CurrentInstances();
-        return m_stamp == g_BoxComputations && list.Count() == m_active &&
+        return m_stamp == BoxComputations() && list.Count() == m_active &&
                list.InactiveCount() == m_inactive && list.OwnCount(m_object) == int32_t(m_members.size());
     }
 
@@ -111,7 +88,7 @@ class CPairIndex {
                 m_boxes[size_t(k)] = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
         }
         m_grid.Build(m_boxes);
-        m_stamp = g_BoxComputations;
+        m_stamp = BoxComputations();
         m_active = list.Count();
         m_inactive = list.InactiveCount();
     }
@@ -176,17 +153,6 @@ bool PairThroughIndex(int32_t a, int32_t b)
 
 }  // namespace
 
-uint64_t BoxComputations()
-{
-    return g_BoxComputations;
-}
-
-void InstallCollision()
-{
-    SetSpriteShapeLookup(SpriteShape);
-    g_LoopHooks.collision_events = CollisionEvents;
-}
-
 void HandleCollision(CInstance* p, CInstance* q)
 {
     if (p->solid || q->solid) {
@@ -207,19 +173,13 @@ void HandleCollision(CInstance* p, CInstance* q)
 
 void CollisionEvents()
 {
-    // The index learns of moved boxes through the sprite lookup installed
-    // above; should another lookup have replaced it, every pair is tested.
-    const uint64_t before = g_BoxComputations;
-    RSpriteShape probe;
-    LookupSpriteShape(-1, probe);
-    const bool boxes_counted = g_BoxComputations != before;
     // Events may rebuild the pairs (objects changed at run time): walk a copy.
     const std::vector<RCollisionPair> pairs = CollisionPairs();
     for (const RCollisionPair& pair : pairs) {
         if (RoomChangePending()) return;
         const int64_t na = CurrentInstances().OwnCount(pair.a), nb = CurrentInstances().OwnCount(pair.b);
         if (na == 0 || nb == 0) continue;
-        const bool direct = !boxes_counted || na * nb <= kDirectPairs;
+        const bool direct = na * nb <= kDirectPairs;
         const bool done = direct ? PairEachWithEach(pair.a, pair.b) : PairThroughIndex(pair.a, pair.b);
         if (!done) return;
     }

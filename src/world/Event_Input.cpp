@@ -64,6 +64,8 @@ void EndTheGame()
     g_RunState.room_change = ROOM_CHANGE_END;
 }
 
+}  // namespace
+
 // A game set to freeze while its window is in the background takes no steps
 // then. (The game information and splash windows, which also hold the game,
 // do not exist in this build.)
@@ -86,8 +88,6 @@ void CloseButtonEvent()
 {
     PerformForAll(EV_OTHER, EV_CLOSE_BUTTON);
 }
-
-}  // namespace
 
 void KeyboardEvents()
 {
@@ -172,18 +172,13 @@ void SetFunctionKeyActions(const RFunctionKeyActions& actions)
     g_keyActions = actions;
 }
 
-void InstallInputEvents()
+bool FunctionKeyActionsInstalled()
+{
+    return g_keyActions.toggle_fullscreen && g_keyActions.save_game && g_keyActions.load_game &&
+           g_keyActions.save_screenshot;
+}
+
+void ResetInputEvents()
 {
     g_havePrevious = false;
-    g_LoopHooks.skip_step = FrozenInBackground;
-    g_LoopHooks.function_keys = FunctionKeys;
-    g_LoopHooks.window_inactive_input = ClearWhenInactive;
-    g_LoopHooks.keyboard_events = KeyboardEvents;
-    g_LoopHooks.joystick_events = JoystickEvents;
-    g_LoopHooks.mouse_events = MouseEvents;
-    g_LoopHooks.input_step_end = InputStepEnd;
-    g_LoopHooks.clear_input = IoClear;
-    g_LoopHooks.process_messages = ProcessMessages;
-    SetCloseButtonHandler(CloseButtonEvent);
-    SetStepCounter(StepsTaken);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The input steps of the main loop: keyboard, key press and key release
 // events, joystick events, mouse events (local, global, enter and leave,
 // wheel), the function keys the runner handles itself, clearing input while
@@ -25,7 +27,18 @@ struct RFunctionKeyActions {
     void (*save_screenshot)() = nullptr;    // F9
 };
 void SetFunctionKeyActions(const RFunctionKeyActions& actions);
+bool FunctionKeyActionsInstalled();  // all but F1, which has no window yet
 
-// Installs the input steps as loop hooks, the close-button event, the step
-// counter for recordings, and message processing.
-void InstallInputEvents();
+// Forgets where the mouse was, so that the first step raises no enter or leave.
+void ResetInputEvents();
+
+// The main loop's other input stages.
+// A game set to freeze while its window is in the background takes no steps then.
+bool FrozenInBackground();
+// Input is cleared while the window is not active.
+void ClearWhenInactive();
+
+// What the input layer calls back (installed by the wiring): the close-button
+// event, and the steps taken for recordings.
+void CloseButtonEvent();
+int64_t StepsTaken();

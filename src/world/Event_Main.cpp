@@ -3,15 +3,14 @@
 #include "script/Code_Error.h"
 #include "script/Run_State.h"
 #include "world/Object_Class.h"
+#include "world/TimeLine_Class.h"
+#include "world/Trigger_Class.h"
 
 namespace {
 
 std::vector<std::vector<int32_t>> g_EventLists[EVENT_TYPE_COUNT];
 std::vector<RCollisionPair> g_CollisionPairs;
 const std::vector<int32_t> kNoObjects;
-
-bool (*g_TriggerName)(int32_t, std::string&) = nullptr;
-std::string (*g_TimeLineName)(int32_t) = nullptr;
 
 // How many numbers of each type have an event list.
 int32_t CoveredNumbers(int32_t type, int32_t trigger_count)
@@ -238,13 +237,6 @@ std::string StepKindName(int32_t n)
     }
 }
 
-std::string TriggerName(int32_t n)
-{
-    std::string name;
-    if (g_TriggerName && g_TriggerName(n, name)) return name;
-    return "<Deleted>";
-}
-
 }  // namespace
 
 std::string EventName(int32_t type, int32_t number)
@@ -279,22 +271,11 @@ std::string EventName(int32_t type, int32_t number)
     }
 }
 
-void SetTriggerNameLookup(bool (*lookup)(int32_t, std::string&))
-{
-    g_TriggerName = lookup;
-}
-
-void InstallErrorNames()
+RErrorNameHooks WorldErrorNames()
 {
     RErrorNameHooks hooks;
     hooks.event_name = EventName;
     hooks.object_name = ObjectName;
-    hooks.time_line_name = g_TimeLineName;
-    SetErrorNameHooks(hooks);
-}
-
-void SetTimeLineNameLookup(std::string (*time_line_name)(int32_t))
-{
-    g_TimeLineName = time_line_name;
-    InstallErrorNames();
+    hooks.time_line_name = TimeLineName;
+    return hooks;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "script/Code_Error.h"
 #include "world/Instance_List.h"
 
 class CInstance;
@@ -119,12 +120,6 @@ void DispatchEvent(int32_t type, int32_t number);
 // The event's name as error messages and the debug window show it.
 std::string EventName(int32_t type, int32_t number);
 
-// Trigger names for EventName; false for an empty trigger slot. Installed by
-// the trigger unit; without it every trigger is "<Deleted>".
-void SetTriggerNameLookup(bool (*lookup)(int32_t trigger, std::string& name));
-
-// Installs the event, object and time line names into error reporting.
-void InstallErrorNames();
-// The time line names for error messages (installed by the time lines; until
-// then a time line is "<undefined>"). Re-installs the names.
-void SetTimeLineNameLookup(std::string (*time_line_name)(int32_t));
+// The event, object and time line names that error reporting shows (the
+// wiring installs them).
+RErrorNameHooks WorldErrorNames();

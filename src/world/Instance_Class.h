@@ -2,30 +2,8 @@
 
 #include <cstdint>
 
+#include "resources/Instance_Motion.h"
 #include "script/Code_Instance.h"
-
-// What the instance needs to know about a sprite: its frame count, size,
-// origin and bounding box (inclusive, in frame pixels).
-struct RSpriteShape {
-    int32_t frames = 0;
-    int32_t width = 0, height = 0;
-    int32_t xorigin = 0, yorigin = 0;
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// Installed by the sprites: false when the sprite does not exist. Until then
-// no sprite exists, so every instance has no collision sprite and the box
-// (NO_BOX, NO_BOX, NO_BOX, NO_BOX).
-using TSpriteShapeLookup = bool (*)(int32_t sprite, RSpriteShape& shape);
-void SetSpriteShapeLookup(TSpriteShapeLookup lookup);
-bool LookupSpriteShape(int32_t sprite, RSpriteShape& shape);
-
-// Snaps a value within 0.0001 of an integer onto it (halves to even).
-double SnapToInteger(double v);
-
-// The instance's sprite or its mask sprite exists (it has a shape to test
-// against regions and room edges; without one its position is the test).
-bool InstanceHasShape(const CInstance* instance);
 
 // ---- Run commands ----------------------------------------------------------------------
 

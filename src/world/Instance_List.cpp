@@ -225,7 +225,7 @@ CInstance* WorldFind(int32_t id)
 
 }  // namespace
 
-void InstallInstanceWorld()
+RInstanceWorld WorldInstances()
 {
-    SetInstanceWorld({WorldCount, WorldAt, WorldObjectCount, WorldObjectAt, WorldFind});
+    return {WorldCount, WorldAt, WorldObjectCount, WorldObjectAt, WorldFind};
 }

@@ -105,6 +105,6 @@ void ForEachSelected(int32_t selector, F&& visit)
     }
 }
 
-// Installs the world's RInstanceWorld over CurrentInstances(), so selectors
-// and `with` see the room's instances.
-void InstallInstanceWorld();
+// The world's RInstanceWorld over CurrentInstances(): installed by the wiring,
+// so selectors and `with` see the room's instances.
+RInstanceWorld WorldInstances();

@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "common/Support_Stream.h"
+#include "graphics/Display_Device.h"
+#include "io/Input_State.h"
+#include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Instance.h"
 #include "script/Run_State.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
+#include "world/Room_Draw.h"
 #include "world/Run_Main.h"
 
 namespace {
@@ -28,8 +32,6 @@ CRoom g_NoRoom;
 CRoom* g_Current = &g_NoRoom;
 std::vector<std::unique_ptr<CInstance>> g_CarryList;
 
-TBackgroundSizeLookup g_BackgroundSize = nullptr;
-
 void MakeCurrent(int32_t index, CRoom* room)
 {
     g_CurrentRoom = index;
@@ -38,11 +40,6 @@ void MakeCurrent(int32_t index, CRoom* room)
 }
 
 }  // namespace
-
-void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup)
-{
-    g_BackgroundSize = lookup;
-}
 
 // ---- Room records --------------------------------------------------------------------------
 
@@ -72,10 +69,10 @@ bool CRoom::Load(CStream& s)
         b.hspeed = s.ReadInteger();
         b.vspeed = s.ReadInteger();
         const bool stretch = s.ReadBoolean();
-        int32_t w = 0, h = 0;
-        if (stretch && g_BackgroundSize && g_BackgroundSize(b.index, w, h)) {
-            if (w >= 1) b.xscale = double(width) / w;
-            if (h >= 1) b.yscale = double(height) / h;
+        // The backgrounds are loaded before the rooms.
+        if (const CBackground* back = stretch ? g_Backgrounds.Get(b.index) : nullptr) {
+            if (back->Width() >= 1) b.xscale = double(width) / back->Width();
+            if (back->Height() >= 1) b.yscale = double(height) / back->Height();
         }
     }
     views_enabled = s.ReadBoolean();
@@ -410,7 +407,7 @@ void EnterRoom(int32_t room, bool first)
     g_RunState.room_change = ROOM_CHANGE_NONE;
     if (room < 0) return;
     // Keys held and buttons pressed in the room left do not carry into this one.
-    if (g_LoopHooks.clear_input) g_LoopHooks.clear_input();
+    IoClear();
     if (size_t(room) >= g_RoomStates.size()) g_RoomStates.resize(size_t(room) + 1);
     std::unique_ptr<CRoom>& slot = g_RoomStates[size_t(room)];
     const bool revisited = slot != nullptr;
@@ -420,7 +417,7 @@ void EnterRoom(int32_t room, bool first)
     }
     MakeCurrent(room, slot.get());
     // The create events already see the room's region.
-    if (g_LoopHooks.fit_region) g_LoopHooks.fit_region();
+    if (DeviceExists()) FitRegionToRoom();
     CInstanceList& list = slot->instances;
     const int32_t own = list.Count();
 
@@ -454,8 +451,10 @@ void EnterRoom(int32_t room, bool first)
     // caption set and the mouse mapped through the views.
     if (g_RunState.room_change == ROOM_CHANGE_NONE && g_LoopState.automatic_draw) {
         FollowViews();
-        if (g_LoopHooks.draw_frame) g_LoopHooks.draw_frame();
-        if (g_LoopHooks.present_frame) g_LoopHooks.present_frame();
+        if (DeviceExists()) {
+            DrawFrame(false);
+            ShowFrame();
+        }
         g_LoopState.transition_kind = 0;
     }
 }

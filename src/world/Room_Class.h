@@ -85,11 +85,6 @@ class CRoom {
     bool ReadState(CStream& stream);
 };
 
-// Installed by the backgrounds: false when the background does not exist.
-// Until then no background exists, so stretched layers keep the scale 1.
-using TBackgroundSizeLookup = bool (*)(int32_t background, int32_t& width, int32_t& height);
-void SetBackgroundSizeLookup(TBackgroundSizeLookup lookup);
-
 // ---- The room list and the room order -----------------------------------------------------
 
 int32_t RoomCount();

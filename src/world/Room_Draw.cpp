@@ -146,6 +146,8 @@ void RegionOfRoom(const CRoom& room, int32_t& w, int32_t& h)
     }
 }
 
+}  // namespace
+
 void FitRegionToRoom()
 {
     int32_t region_w, region_h;
@@ -153,20 +155,13 @@ void FitRegionToRoom()
     FitRegion(region_w, region_h);
 }
 
-void DrawFrameHook()
-{
-    DrawFrame(false);
-}
-
-void PresentFrameHook()
+void ShowFrame()
 {
     // The window appears with the first frame of the game, not before.
     if (!WindowState().visible) SetWindowVisible(true);
     PresentFrame();
     BeginScene();
 }
-
-}  // namespace
 
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks)
 {
@@ -262,11 +257,4 @@ void DrawFrame(bool follow)
     }
     SetWindowCaption(FrameCaption());
     g_WorldVariables.view_current = 0;
-}
-
-void InstallRoomDrawing()
-{
-    g_LoopHooks.fit_region = FitRegionToRoom;
-    g_LoopHooks.draw_frame = DrawFrameHook;
-    g_LoopHooks.present_frame = PresentFrameHook;
 }

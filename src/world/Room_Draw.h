@@ -34,5 +34,8 @@ struct RParticleDrawHooks {
 };
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks);
 
-// Installs the frame drawing and presenting into the main loop.
-void InstallRoomDrawing();
+// Sizes the drawing region to the room, or to the ports of its visible views.
+void FitRegionToRoom();
+// Shows the drawn frame and begins the next; the window appears with the
+// first frame of the game, not before.
+void ShowFrame();

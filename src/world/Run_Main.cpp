@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "common/Game_Settings.h"
+#include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
+#include "io/Input_Pump.h"
+#include "io/Input_State.h"
 #include "platform/Platform_Clock.h"
 #include "resources/Font_List.h"
+#include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
@@ -14,10 +18,13 @@
 #include "script/Variable_Main.h"
 #include "stdlib/Support_Random.h"
 #include "world/Action_Class.h"
+#include "world/Event_Collision.h"
+#include "world/Event_Input.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
+#include "world/Room_Draw.h"
 #include "world/Save_Game.h"
 #include "world/TimeLine_Class.h"
 #include "world/Trigger_Class.h"
@@ -103,9 +110,9 @@ void ForEveryActive(F&& visit)
 
 void TakeStep()
 {
-    if (g_LoopHooks.skip_step && g_LoopHooks.skip_step()) return;
-    Call(g_LoopHooks.function_keys);
-    Call(g_LoopHooks.window_inactive_input);
+    if (FrozenInBackground()) return;
+    FunctionKeys();
+    ClearWhenInactive();
     ForEveryActive([](CInstance* inst) {
         inst->xprevious = inst->x;
         inst->yprevious = inst->y;
@@ -118,21 +125,20 @@ void TakeStep()
     if (RoomChangePending()) return;
     Alarms();
     if (RoomChangePending()) return;
-    for (void (*input)() :
-         {g_LoopHooks.keyboard_events, g_LoopHooks.joystick_events, g_LoopHooks.mouse_events}) {
-        Call(input);
+    for (void (*input)() : {KeyboardEvents, JoystickEvents, MouseEvents}) {
+        input();
         if (RoomChangePending()) return;
     }
     StepEvents(EV_STEP_NORMAL);
     if (RoomChangePending()) return;
     ForEveryActive([](CInstance* inst) {
         inst->ApplyFrictionAndGravity();
-        if (g_LoopHooks.update_path) g_LoopHooks.update_path(inst);
+        if (PathStep(*inst)) PerformEvent(inst, inst, EV_OTHER, EV_END_OF_PATH);
         inst->Move();
     });
     OutsideAndBoundaryEvents();
     if (RoomChangePending()) return;
-    Call(g_LoopHooks.collision_events);
+    CollisionEvents();
     if (RoomChangePending()) return;
     StepEvents(EV_STEP_END);
     if (RoomChangePending()) return;
@@ -140,13 +146,14 @@ void TakeStep()
     CurrentInstances().RemoveDestroyed();
     if (g_LoopState.automatic_draw) {
         FollowViews();
-        Call(g_LoopHooks.draw_frame);
+        // Without a device (the world's own tests) nothing is drawn.
+        if (DeviceExists()) DrawFrame(false);
     }
     ScrollBackgrounds();
     ForEveryActive([](CInstance* inst) { inst->Animate(); });
     ++g_LoopState.cursor_counter;
     Call(g_LoopHooks.update_debug);
-    Call(g_LoopHooks.input_step_end);
+    InputStepEnd();
 }
 
 bool GameStart()
@@ -189,7 +196,7 @@ bool CarryOutRoomChange()
             return true;
         case ROOM_CHANGE_LOAD:
             g_RunState.room_change = ROOM_CHANGE_NONE;
-            Call(g_LoopHooks.clear_input);
+            IoClear();
             LoadGame(PendingLoadFile());
             return true;
         default:
@@ -210,7 +217,7 @@ void MainLoop()
     int64_t t_mark = t_ref;
     int32_t counted = 0;
     g_LoopState.fps = 0;
-    Call(g_LoopHooks.process_messages);
+    ProcessMessages();
     while (g_RunState.running && !g_RunState.paused) {
         try {
             // --steps: the game ends as if game_end had been called, so its end events run.
@@ -236,10 +243,10 @@ void MainLoop()
                 t_mark = t_ref;
             }
             ++counted;
-            if (g_RunState.room_change == ROOM_CHANGE_NONE && g_LoopState.automatic_draw)
-                Call(g_LoopHooks.present_frame);
+            if (g_RunState.room_change == ROOM_CHANGE_NONE && g_LoopState.automatic_draw && DeviceExists())
+                ShowFrame();
             CarryOutRoomChange();
-            Call(g_LoopHooks.process_messages);
+            ProcessMessages();
         } catch (...) {
             // A fault in one iteration costs that iteration only.
         }
@@ -265,8 +272,6 @@ void RunGame()
     if (!g_RunState.running) GameEnd();
 }
 
-namespace {
-
 bool LookupResourceName(std::string_view name, RValue& out)
 {
     // Sounds come between sprites and backgrounds once they exist.
@@ -282,12 +287,4 @@ bool LookupResourceName(std::string_view name, RValue& out)
     if (index < 0) return false;
     out = RValue(double(index));
     return true;
-}
-
-}  // namespace
-
-void InstallResourceNames()
-{
-    SetResourceNameLookup(LookupResourceName);
-    SetTimeLineNameLookup(TimeLineName);
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CInstance;
+struct RValue;
 
 // The main loop's own state beside the shared run state (script/Run_State.h).
 struct RLoopState {
@@ -20,28 +22,17 @@ struct RLoopState {
 };
 extern RLoopState g_LoopState;
 
-// What the loop calls for subsystems that live above or beside the world, or
-// are not part of this build yet. An empty hook does nothing at its place in
-// the step; the step order stays the same whichever exist.
+// What the loop calls for optional subsystems that are not part of this
+// build yet (particles, the debug window, extension packages). The loop calls
+// the world's own stages, input, collisions and drawing directly. An empty
+// hook does nothing at its place in the step; the step order stays the same
+// whichever exist. When one is built, the wiring (runner/Runner_Wiring.cpp)
+// installs it.
 struct RLoopHooks {
-    bool (*skip_step)() = nullptr;              // game information or splash showing, frozen window
-    void (*function_keys)() = nullptr;          // F1, Esc, F4, F5/F6, F9
-    void (*window_inactive_input)() = nullptr;  // clears input when the window is not active
-    void (*keyboard_events)() = nullptr;
-    void (*joystick_events)() = nullptr;
-    void (*mouse_events)() = nullptr;
-    void (*update_path)(CInstance* instance) = nullptr;  // performs the end of path event itself
-    void (*collision_events)() = nullptr;
     void (*update_particles)() = nullptr;
-    void (*fit_region)() = nullptr;     // the drawing region sized to the room or its views
-    void (*draw_frame)() = nullptr;     // room drawing, after the views have followed
-    void (*present_frame)() = nullptr;  // shows the drawn frame, begins the next
     void (*update_debug)() = nullptr;
-    void (*input_step_end)() = nullptr;
-    void (*process_messages)() = nullptr;
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
-    void (*clear_input)() = nullptr;  // on entering a room and before loading a game
 };
 extern RLoopHooks g_LoopHooks;
 
@@ -57,7 +48,7 @@ void TakeStep();
 // Carries out the pending room change request; false when the game is to end.
 bool CarryOutRoomChange();
 
-// Resource names become constants while compiling: objects, time lines,
-// scripts and rooms in that order, then the trigger constants. Also names the
-// time lines in error messages.
-void InstallResourceNames();
+// Resource names become constants while compiling: objects, sprites,
+// backgrounds, paths, fonts, time lines, scripts and rooms in that order, then
+// the trigger constants. False for a name that is none of them.
+bool LookupResourceName(std::string_view name, RValue& out);

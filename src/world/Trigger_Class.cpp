@@ -11,13 +11,6 @@ namespace {
 
 std::vector<std::unique_ptr<CTrigger>> g_Triggers;
 
-bool NameOfTrigger(int32_t index, std::string& name)
-{
-    if (!TriggerExists(index)) return false;
-    name = g_Triggers[size_t(index)]->name;
-    return true;
-}
-
 }  // namespace
 
 int32_t TriggerCount()
@@ -71,7 +64,6 @@ bool LoadTriggerSlot(int32_t index, bool exists, const std::vector<uint8_t>& rec
 
 bool PrepareTriggers()
 {
-    SetTriggerNameLookup(NameOfTrigger);
     for (auto& t : g_Triggers) {
         if (!t) continue;
         t->code.SetText(t->condition, false);

@@ -3,14 +3,6 @@
 
 namespace {
 
-// Sprite 0: one 10 x 10 frame with the origin at its top left.
-bool OneSprite(int32_t sprite, RSpriteShape& s)
-{
-    if (sprite != 0) return false;
-    s = {1, 10, 10, 0, 0, 0, 0, 9, 9};
-    return true;
-}
-
 class InstanceFunctions : public WorldTest {
   protected:
     static void SetUpTestSuite()
@@ -21,14 +13,15 @@ class InstanceFunctions : public WorldTest {
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetSpriteShapeLookup(OneSprite);
+        // Sprite 0: one 10 x 10 frame with the origin at its top left.
+        PutSprite(0, 1, 10, 10, 0, 0, {0, 0, 9, 9});
         parent = NewObject();
         child = NewObject(parent);
         loner = NewObject();
     }
     void TearDown() override
     {
-        SetSpriteShapeLookup(nullptr);
+        g_Sprites.Clear();
         WorldTest::TearDown();
     }
     double Call(const std::string& call, CInstance* self = nullptr) { return Eval(call, self).real; }

@@ -5,25 +5,19 @@
 
 namespace {
 
-// Sprites for the tests: index 0 has 5 frames of 16x8 with origin (4, 2) and
-// box (1, 0)-(14, 7); index 1 has 8 frames; others do not exist.
-bool TestSprites(int32_t sprite, RSpriteShape& s)
-{
-    if (sprite != 0 && sprite != 1) return false;
-    s = {sprite == 0 ? 5 : 8, 16, 8, 4, 2, 1, 0, 14, 7};
-    return true;
-}
-
 class Instances : public WorldTest {
   protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        SetSpriteShapeLookup(TestSprites);
+        // Index 0 has 5 frames of 16x8 with origin (4, 2) and box (1, 0)-(14, 7);
+        // index 1 has 8 frames; others do not exist.
+        PutSprite(0, 5, 16, 8, 4, 2, {1, 0, 14, 7});
+        PutSprite(1, 8, 16, 8, 4, 2, {1, 0, 14, 7});
     }
     void TearDown() override
     {
-        SetSpriteShapeLookup(nullptr);
+        g_Sprites.Clear();
         WorldTest::TearDown();
     }
 };

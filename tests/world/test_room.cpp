@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/Support_Stream.h"
 #include "platform/Platform_Clock.h"
+#include "resources/Background_Class.h"
+#include "resources/Resource_Main.h"
 #include "script/Run_State.h"
 #include "world/Instance_List.h"
 #include "world/Object_Class.h"
@@ -19,7 +22,7 @@ class RoomTest : public ::testing::Test {
         RoomsClear();
         RoomAdd();
         SetRoomOrder({0});
-        InstallInstanceWorld();
+        SetInstanceWorld(WorldInstances());
         g_RunState = RRunState();
         StartRooms();
     }
@@ -134,7 +137,7 @@ class LoopTest : public RoomTest {
         RoomsClear();
         RoomAdd();
         SetRoomOrder({0});
-        InstallInstanceWorld();
+        SetInstanceWorld(WorldInstances());
         g_RunState = RRunState();
         SetVirtualClock(true);
     }
@@ -165,6 +168,68 @@ TEST_F(LoopTest, ARoomSpeedBelowOneIsStoredAsOne)
     g_LoopState.max_steps = 2;
     RunGame();
     EXPECT_EQ(ClockMicros(), 2 * 1000000);
+}
+
+}  // namespace
+
+namespace {
+
+// A room record of w × h whose first background layer shows `background`,
+// stretched or not; no views, instances or tiles.
+std::vector<uint8_t> RoomRecord(int32_t w, int32_t h, int32_t background, bool stretch)
+{
+    CStream s;
+    s.WriteInteger(ROOM_VERSION);
+    s.WriteString("");
+    s.WriteInteger(w);
+    s.WriteInteger(h);
+    s.WriteInteger(30);
+    s.WriteBoolean(false);
+    s.WriteInteger(0);
+    s.WriteBoolean(true);
+    s.WriteString("");
+    s.WriteInteger(1);
+    s.WriteBoolean(true);   // visible
+    s.WriteBoolean(false);  // foreground
+    s.WriteInteger(background);
+    for (int32_t v : {0, 0}) s.WriteInteger(v);
+    s.WriteBoolean(false);
+    s.WriteBoolean(false);
+    for (int32_t v : {0, 0}) s.WriteInteger(v);
+    s.WriteBoolean(stretch);
+    s.WriteBoolean(false);
+    for (int32_t count = 0; count < 3; ++count) s.WriteInteger(0);  // views, instances, tiles
+    return s.Bytes();
+}
+
+// A stretched layer takes the scales that make its background cover the
+// room, from the background table loaded before the rooms.
+TEST(RoomRecord, StretchedBackgroundCoversTheRoom)
+{
+    g_Backgrounds.Clear();
+    auto wide = std::make_unique<CBackground>();
+    wide->SetPlainColour(40, 30, 0);
+    g_Backgrounds.Set(0, std::move(wide), "back_wide");
+    g_Backgrounds.Set(1, std::make_unique<CBackground>(), "back_empty");
+    struct RCase {
+        const char* what;
+        int32_t background;
+        bool stretch;
+        double xscale, yscale;
+    } const cases[] = {
+        {"stretched", 0, true, 640.0 / 40, 480.0 / 30},
+        {"not stretched", 0, false, 1, 1},
+        {"no such background", 7, true, 1, 1},
+        {"background without a size", 1, true, 1, 1},
+    };
+    for (const RCase& c : cases) {
+        CRoom room;
+        CStream s(RoomRecord(640, 480, c.background, c.stretch));
+        ASSERT_TRUE(room.Load(s)) << c.what;
+        EXPECT_EQ(room.backgrounds[0].xscale, c.xscale) << c.what;
+        EXPECT_EQ(room.backgrounds[0].yscale, c.yscale) << c.what;
+    }
+    g_Backgrounds.Clear();
 }
 
 }  // namespace

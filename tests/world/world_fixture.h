@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/Game_Settings.h"
+#include "resources/Resource_Main.h"
+#include "resources/Sprite_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -44,8 +46,8 @@ class WorldTest : public ::testing::Test {
         };
         RegisterFamily(kTestFunctions);
         SetErrorWindow(CaptureError);
-        InstallInstanceWorld();
-        InstallErrorNames();
+        SetInstanceWorld(WorldInstances());
+        SetErrorNameHooks(WorldErrorNames());
     }
     static void TearDownTestSuite()
     {
@@ -86,6 +88,17 @@ class WorldTest : public ::testing::Test {
     static void On(int32_t object, int32_t type, int32_t number, const std::string& code)
     {
         ASSERT_TRUE(ObjectGet(object)->AddActionFromCode(type, number, code)) << LastErrorText();
+    }
+    // Puts a sprite of `frames` blank w × h frames with that origin and a
+    // manual rectangle box into slot `index` of the game's sprite table.
+    static void PutSprite(int32_t index, int32_t frames, int32_t w, int32_t h, int32_t xorigin,
+                          int32_t yorigin, RPixelBox box)
+    {
+        auto sprite = std::make_unique<CSprite>();
+        sprite->SetFrames(std::vector<TBitmap32>(size_t(frames), TBitmap32(w, h)));
+        sprite->SetCollisionMask(false, BBOX_MANUAL, box, MASK_RECTANGLE, 0);
+        sprite->SetOrigin(xorigin, yorigin);
+        g_Sprites.Set(index, std::move(sprite), "spr" + std::to_string(index));
     }
     // Code that appends `text` to global.out.
     static std::string Say(const std::string& text) { return "global.out += \"" + text + "\""; }

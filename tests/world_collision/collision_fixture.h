@@ -28,15 +28,12 @@ class CollisionTest : public WorldTest {
     {
         WorldTest::SetUp();
         g_Sprites.Clear();
-        InstallCollision();
         BuildEventLists(0);
     }
     void TearDown() override
     {
         WorldTest::TearDown();
         g_Sprites.Clear();
-        SetSpriteShapeLookup(nullptr);
-        g_LoopHooks.collision_events = nullptr;
     }
 
     // A one-frame sprite opaque where `rows` has '#', with a precise mask

@@ -173,26 +173,24 @@ TEST_F(InputEvents, MouseEventsWithoutShapes)
 // freeze there takes no steps at all.
 TEST_F(InputEvents, InactiveWindow)
 {
-    InstallInputEvents();
     RInputMessage focus;
     focus.kind = RInputMessage::Focus;
     focus.a = 0;
     Press(65);
     ApplyInputMessage(focus);
-    EXPECT_FALSE(g_LoopHooks.skip_step());
+    EXPECT_FALSE(FrozenInBackground());
     g_Settings.freeze_inactive = true;
-    EXPECT_TRUE(g_LoopHooks.skip_step());
-    g_LoopHooks.window_inactive_input();
+    EXPECT_TRUE(FrozenInBackground());
+    ClearWhenInactive();
     EXPECT_FALSE(g_Input.key_down[65]);
     EXPECT_EQ(g_Input.keyboard_lastkey, 0);
 
     focus.a = 1;
     ApplyInputMessage(focus);
-    EXPECT_FALSE(g_LoopHooks.skip_step());
+    EXPECT_FALSE(FrozenInBackground());
     Press(66);
-    g_LoopHooks.window_inactive_input();
+    ClearWhenInactive();
     EXPECT_TRUE(g_Input.key_down[66]);
-    g_LoopHooks = RLoopHooks();
 }
 
 }  // namespace

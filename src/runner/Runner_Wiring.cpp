@@ -1,0 +1,102 @@
+#include "runner/Runner_Wiring.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/Display_Device.h"
+#include "graphics/Draw_Main.h"
+#include "io/Input_Pump.h"
+#include "io/Input_State.h"
+#include "runner/Runner_Input.h"
+#include "runner/Runner_Main.h"
+#include "script/Code_Error.h"
+#include "script/Code_Instance.h"
+#include "script/Code_Main.h"
+#include "world/Event_Input.h"
+#include "world/Event_Main.h"
+#include "world/Instance_List.h"
+#include "world/Room_Class.h"
+#include "world/Run_Main.h"
+
+namespace {
+
+// Tiled drawing covers the room being played.
+void CurrentRoomSize(int32_t& width, int32_t& height)
+{
+    width = CurrentRoom().width;
+    height = CurrentRoom().height;
+}
+
+bool WorldInstancesInstalled()
+{
+    return InstanceWorld().count == WorldInstances().count;
+}
+
+// One hook: who calls whom, how it is installed and how a check sees it.
+// The hooks do not depend on one another, so within the table the order is
+// only the layers' from the bottom up; what matters is that all of them are
+// in place before the game data is read, because compiling, loading rooms
+// and the first step already go through them.
+struct RHook {
+    const char* name;
+    void (*install)();
+    bool (*installed)();
+};
+
+const RHook kHooks[] = {
+    // script -> world
+    {"script: resource names (world)", [] { SetResourceNameLookup(LookupResourceName); },
+     ResourceNameLookupInstalled},
+    {"script: error names (world)", [] { SetErrorNameHooks(WorldErrorNames()); }, ErrorNameHooksInstalled},
+    {"script: instance world (world)", [] { SetInstanceWorld(WorldInstances()); }, WorldInstancesInstalled},
+    // script -> io: keys pressed to answer the error window must not reach the game.
+    {"script: input reset after an error (io)", [] { SetErrorInputReset(IoClear); },
+     ErrorInputResetInstalled},
+    // graphics -> world, graphics -> runner
+    {"graphics: room size (world)", [] { SetRoomSizeQuery(CurrentRoomSize); }, RoomSizeQueryInstalled},
+    {"graphics: frame presented (runner)", [] { SetPresentHook(WatchFrame); }, PresentHookInstalled},
+    // io -> world
+    {"io: close button event (world)", [] { SetCloseButtonHandler(CloseButtonEvent); },
+     CloseButtonHandlerInstalled},
+    {"io: step counter (world)", [] { SetStepCounter(StepsTaken); }, StepCounterInstalled},
+    // io -> runner
+    {"io: game window events (runner)", [] { SetWindowEventPump(PumpGameWindow); }, WindowEventPumpInstalled},
+    {"io: other window events (runner)", [] { SetOtherWindowEventHandler(OtherWindowEvent); },
+     OtherWindowEventHandlerInstalled},
+    {"io: window to room (runner)", [] { SetWindowToRoom(WindowToRoom); }, WindowToRoomInstalled},
+    // world -> runner
+    {"world: function key actions (runner)", [] { SetFunctionKeyActions(GameFunctionKeys()); },
+     FunctionKeyActionsInstalled},
+};
+
+// Not installed by anything yet, because their subsystems are not part of
+// this build: the particle systems in room drawing (SetParticleDrawHooks), the
+// windows that block input (SetInputBlockers), extension packages
+// (SetExtensionHooks) and the loop hooks of world/Run_Main.h. Each is empty
+// by default and then does nothing at its place.
+
+}  // namespace
+
+void InstallGameWiring()
+{
+    for (const RHook& hook : kHooks) hook.install();
+    CheckWiring();
+}
+
+std::vector<std::string> MissingHooks()
+{
+    std::vector<std::string> missing;
+    for (const RHook& hook : kHooks)
+        if (!hook.installed()) missing.push_back(hook.name);
+    return missing;
+}
+
+void CheckWiring()
+{
+#ifndef NDEBUG
+    const std::vector<std::string> missing = MissingHooks();
+    if (missing.empty()) return;
+    std::fprintf(stderr, "orvana: wiring: the hook '%s' is not installed\n", missing.front().c_str());
+    std::abort();
+#endif
+}
