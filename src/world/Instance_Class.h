@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/Support_Numeric.h"
 #include "script/Code_Instance.h"
 
 // What the instance needs to know about a sprite: its frame count, size,
@@ -19,9 +20,6 @@ struct RSpriteShape {
 using TSpriteShapeLookup = bool (*)(int32_t sprite, RSpriteShape& shape);
 void SetSpriteShapeLookup(TSpriteShapeLookup lookup);
 bool LookupSpriteShape(int32_t sprite, RSpriteShape& shape);
-
-// Snaps a value within 0.0001 of an integer onto it (halves to even).
-double SnapToInteger(double v);
 
 // The instance's sprite or its mask sprite exists (it has a shape to test
 // against regions and room edges; without one its position is the test).
