@@ -47,9 +47,11 @@ cmd_build() {
 }
 
 # Tests whose subjects read outside input (game files, streams, pictures, replay
-# files, sprite and path records) also run under AddressSanitizer and UBSan, in a
-# build of their own.
-SANITIZED_SUITES=(common runner graphics world stdlib io resources)
+# files, sprite and path records) or run script code also run under
+# AddressSanitizer and UBSan, in a build of their own. The script suites'
+# prefix also takes in the script tests (tests/script/*.txt), which then run
+# the sanitized `orvana eval`.
+SANITIZED_SUITES=(common runner graphics world stdlib io resources script script_core script_runtime)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 
@@ -78,7 +80,9 @@ cmd_test() {
   local targets=() pattern=""
   for s in "${SANITIZED_SUITES[@]}"; do
     [ -d "tests/$s" ] || continue
-    targets+=("test_$s"); pattern+="${pattern:+|}^$s\\."
+    # A folder of script tests alone has no test program to build.
+    if compgen -G "tests/$s/*.cpp" >/dev/null; then targets+=("test_$s"); fi
+    pattern+="${pattern:+|}^$s\\."
   done
   for s in "${SANITIZED_COMMAND_TESTS[@]}"; do
     if [ -d "tests/$s" ]; then pattern+="${pattern:+|}^$s\\."; fi

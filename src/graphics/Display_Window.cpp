@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/Support_Numeric.h"
 #include "graphics/Display_Device.h"
 
 namespace {
@@ -20,12 +21,6 @@ struct RViewEntry {
     double angle = 0;
 };
 RViewEntry g_views[VIEW_MAP_SIZE];
-
-// Halves to even, like every rounding the game sees.
-int32_t Round(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
 
 int32_t ScreenW()
 {
@@ -67,8 +62,8 @@ void ApplyMinimumSize()
     TPlatformWindow& window = GameWindow();
     if (!window.Exists()) return;
     if (g_state.scale > 0)
-        window.SetMinimumClientSize(Round(g_state.region_w * g_state.scale),
-                                    Round(g_state.region_h * g_state.scale));
+        window.SetMinimumClientSize(RoundToInt32(g_state.region_w * g_state.scale),
+                                    RoundToInt32(g_state.region_h * g_state.scale));
     else
         window.SetMinimumClientSize(1, 1);
 }
@@ -122,15 +117,15 @@ void CaptureGeometry()
 void RaiseToScaledRegion()
 {
     if (g_state.scale <= 0) return;
-    g_state.client_w = std::max(g_state.client_w, Round(g_state.region_w * g_state.scale));
-    g_state.client_h = std::max(g_state.client_h, Round(g_state.region_h * g_state.scale));
+    g_state.client_w = std::max(g_state.client_w, RoundToInt32(g_state.region_w * g_state.scale));
+    g_state.client_h = std::max(g_state.client_h, RoundToInt32(g_state.region_h * g_state.scale));
 }
 
 void AdaptToRegion(bool adapt)
 {
     if (g_state.scale > 0) {
-        const int32_t w = Round(g_state.region_w * g_state.scale);
-        const int32_t h = Round(g_state.region_h * g_state.scale);
+        const int32_t w = RoundToInt32(g_state.region_w * g_state.scale);
+        const int32_t h = RoundToInt32(g_state.region_h * g_state.scale);
         if (adapt) {
             g_state.client_w = w;
             g_state.client_h = h;
@@ -155,14 +150,14 @@ void RegionToView(const RViewEntry& e, double rx, double ry, int32_t& x, int32_t
     const double dx = (rx - e.port_x) * e.view_w / e.port_w;
     const double dy = (ry - e.port_y) * e.view_h / e.port_h;
     if (std::fabs(e.angle) < 0.01) {
-        x = Round(e.view_x + dx);
-        y = Round(e.view_y + dy);
+        x = RoundToInt32(e.view_x + dx);
+        y = RoundToInt32(e.view_y + dy);
         return;
     }
     const double c = e.view_w / 2, d = e.view_h / 2, u = dx - c, v = dy - d;
     const double t = -e.angle * std::numbers::pi / 180;
-    x = Round(e.view_x + c + u * std::cos(t) + v * std::sin(t));
-    y = Round(e.view_y + d - u * std::sin(t) + v * std::cos(t));
+    x = RoundToInt32(e.view_x + c + u * std::cos(t) + v * std::sin(t));
+    y = RoundToInt32(e.view_y + d - u * std::sin(t) + v * std::cos(t));
 }
 
 }  // namespace
@@ -314,8 +309,8 @@ void DefaultWindowSize()
     CaptureGeometry();
     int32_t w = g_state.region_w, h = g_state.region_h;
     if (g_state.scale > 0) {
-        w = Round(w * g_state.scale);
-        h = Round(h * g_state.scale);
+        w = RoundToInt32(w * g_state.scale);
+        h = RoundToInt32(h * g_state.scale);
     }
     g_state.client_w = w;
     g_state.client_h = h;
@@ -370,8 +365,8 @@ void DestinationRect(int32_t& x, int32_t& y, int32_t& w, int32_t& h)
         return;
     }
     const double f = Factor(cw, ch);
-    w = Round(f * g_state.region_w);
-    h = Round(f * g_state.region_h);
+    w = RoundToInt32(f * g_state.region_w);
+    h = RoundToInt32(f * g_state.region_h);
     x = (cw - w) / 2;
     y = (ch - h) / 2;
 }
@@ -381,8 +376,8 @@ void WindowToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry)
     int32_t cw, ch;
     ClientSize(cw, ch);
     if (g_state.scale == 0) {
-        rx = Round(double(wx) * g_state.region_w / std::max(cw, 1));
-        ry = Round(double(wy) * g_state.region_h / std::max(ch, 1));
+        rx = RoundToInt32(double(wx) * g_state.region_w / std::max(cw, 1));
+        ry = RoundToInt32(double(wy) * g_state.region_h / std::max(ch, 1));
         return;
     }
     const double f = Factor(cw, ch);
@@ -390,8 +385,8 @@ void WindowToRegion(int32_t wx, int32_t wy, int32_t& rx, int32_t& ry)
         rx = ry = 0;
         return;
     }
-    rx = Round((wx - (cw - Round(g_state.region_w * f)) / 2) / f);
-    ry = Round((wy - (ch - Round(g_state.region_h * f)) / 2) / f);
+    rx = RoundToInt32((wx - (cw - RoundToInt32(g_state.region_w * f)) / 2) / f);
+    ry = RoundToInt32((wy - (ch - RoundToInt32(g_state.region_h * f)) / 2) / f);
 }
 
 void RegionToWindow(int32_t rx, int32_t ry, int32_t& wx, int32_t& wy)
@@ -399,13 +394,13 @@ void RegionToWindow(int32_t rx, int32_t ry, int32_t& wx, int32_t& wy)
     int32_t cw, ch;
     ClientSize(cw, ch);
     if (g_state.scale == 0) {
-        wx = Round(double(rx) * cw / std::max(g_state.region_w, 1));
-        wy = Round(double(ry) * ch / std::max(g_state.region_h, 1));
+        wx = RoundToInt32(double(rx) * cw / std::max(g_state.region_w, 1));
+        wy = RoundToInt32(double(ry) * ch / std::max(g_state.region_h, 1));
         return;
     }
     const double f = Factor(cw, ch);
-    wx = Round(rx * f) + (cw - Round(g_state.region_w * f)) / 2;
-    wy = Round(ry * f) + (ch - Round(g_state.region_h * f)) / 2;
+    wx = RoundToInt32(rx * f) + (cw - RoundToInt32(g_state.region_w * f)) / 2;
+    wy = RoundToInt32(ry * f) + (ch - RoundToInt32(g_state.region_h * f)) / 2;
 }
 
 void MouseInWindow(int32_t& x, int32_t& y)
@@ -471,7 +466,7 @@ void ViewToWindow(int32_t index, int32_t x, int32_t y, int32_t& wx, int32_t& wy)
         rx = e.port_x + dx * e.port_w / e.view_w;
         ry = e.port_y + dy * e.port_h / e.view_h;
     }
-    RegionToWindow(Round(rx), Round(ry), wx, wy);
+    RegionToWindow(RoundToInt32(rx), RoundToInt32(ry), wx, wy);
 }
 
 void ViewsToWindow(int32_t x, int32_t y, int32_t& wx, int32_t& wy)

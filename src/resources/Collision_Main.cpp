@@ -4,20 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/Support_Numeric.h"
 #include "resources/Resource_Main.h"
 
 namespace {
-
-int32_t Round(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
 
 // Rounds a coordinate, keeping far-away values far away instead of wrapping
 // (and a coordinate that is not a number at 0).
 int32_t RoundClamped(double v)
 {
-    return std::isnan(v) ? 0 : Round(std::clamp(v, -2.0e9, 2.0e9));
+    return std::isnan(v) ? 0 : RoundToInt32(std::clamp(v, -2.0e9, 2.0e9));
 }
 
 // The rectangle (rounded) and the box intersected; false when they miss.
@@ -134,7 +130,7 @@ bool PointCollides(const CInstance& inst, double px, double py, bool precise)
         return false;
     if (!precise) return true;
     RMaskView view;
-    return view.Attach(inst) && view.Hit(Round(px), Round(py));
+    return view.Attach(inst) && view.Hit(RoundToInt32(px), RoundToInt32(py));
 }
 
 bool RectangleCollides(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise)
@@ -151,7 +147,7 @@ bool EllipseCollides(const CInstance& inst, double x1, double y1, double x2, dou
 {
     if (!BoxMeetsRectangle(inst, x1, y1, x2, y2)) return false;
     // A flat ellipse has no inside: it is taken as the rectangle (a line) it spans.
-    if (Round(x1) == Round(x2) || Round(y1) == Round(y2))
+    if (RoundToInt32(x1) == RoundToInt32(x2) || RoundToInt32(y1) == RoundToInt32(y2))
         return RectangleCollides(inst, x1, y1, x2, y2, precise);
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     const double rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;

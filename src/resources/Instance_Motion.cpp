@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Support_Numeric.h"
 #include "common/Support_Stream.h"
 #include "resources/Resource_Main.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSnap = 0.0001;
 
 uint64_t g_BoxComputations = 0;
-
-int32_t RoundToInt(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
 
 double ReduceAngle(double d)
 {
@@ -46,12 +41,6 @@ bool LookupSpriteShape(int32_t sprite, RSpriteShape& shape)
 uint64_t BoxComputations()
 {
     return g_BoxComputations;
-}
-
-double SnapToInteger(double v)
-{
-    const double r = std::nearbyint(v);
-    return std::fabs(v - r) < kSnap ? r : v;
 }
 
 // ---- Sprite, mask, scale and position --------------------------------------------------------
@@ -121,10 +110,10 @@ void CInstance::ComputeBoundingBox()
     }
     const double ox = s.xorigin, oy = s.yorigin;
     if (image_angle == 0) {
-        int32_t l = RoundToInt((s.left - ox) * image_xscale + x);
-        int32_t r = RoundToInt((s.right - ox + 1) * image_xscale + x - 1);
-        int32_t t = RoundToInt((s.top - oy) * image_yscale + y);
-        int32_t b = RoundToInt((s.bottom - oy + 1) * image_yscale + y - 1);
+        int32_t l = RoundToInt32((s.left - ox) * image_xscale + x);
+        int32_t r = RoundToInt32((s.right - ox + 1) * image_xscale + x - 1);
+        int32_t t = RoundToInt32((s.top - oy) * image_yscale + y);
+        int32_t b = RoundToInt32((s.bottom - oy + 1) * image_yscale + y - 1);
         if (r < l) std::swap(l, r);
         if (b < t) std::swap(t, b);
         bbox_left = l, bbox_right = r, bbox_top = t, bbox_bottom = b;
@@ -136,10 +125,10 @@ void CInstance::ComputeBoundingBox()
     const double c = (std::max(s.top, s.bottom) - oy + 1) * image_yscale - 1;
     const double a = image_angle * kPi / 180.0;
     const double u = std::cos(a), sn = std::sin(a);
-    bbox_left = RoundToInt(x + std::min(g * u, o * u) + std::min(sn * r, sn * c));
-    bbox_right = RoundToInt(x + std::max(g * u, o * u) + std::max(sn * r, sn * c));
-    bbox_top = RoundToInt(y + std::min(u * r, u * c) - std::max(g * sn, o * sn));
-    bbox_bottom = RoundToInt(y + std::max(u * r, u * c) - std::min(g * sn, o * sn));
+    bbox_left = RoundToInt32(x + std::min(g * u, o * u) + std::min(sn * r, sn * c));
+    bbox_right = RoundToInt32(x + std::max(g * u, o * u) + std::max(sn * r, sn * c));
+    bbox_top = RoundToInt32(y + std::min(u * r, u * c) - std::max(g * sn, o * sn));
+    bbox_bottom = RoundToInt32(y + std::max(u * r, u * c) - std::min(g * sn, o * sn));
 }
 
 // ---- Motion --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/Support_Numeric.h"
 #include "script/Code_Instance.h"
 
 // The instance's motion and bounding-box core: the CInstance members that
@@ -27,9 +28,6 @@ bool LookupSpriteShape(int32_t sprite, RSpriteShape& shape);
 // How many times a sprite's shape has been asked for, which every box
 // computation does; a change means some box may have moved.
 uint64_t BoxComputations();
-
-// Snaps a value within 0.0001 of an integer onto it (halves to even).
-double SnapToInteger(double v);
 
 // The instance's sprite or its mask sprite exists (it has a shape to test
 // against regions and room edges; without one its position is the test).

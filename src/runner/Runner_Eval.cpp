@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +114,14 @@ int CommandEval(const std::vector<std::string>& args)
     }
     CInstance* self = CreateScratchInstance();
     for (long k = 1; k < instances; ++k) CreateScratchInstance();
-    ExecuteOrReport(self, self, code);
+    // Whatever escapes the interpreter's own error handling is reported like a
+    // fatal error of a game, never as an abort of the process.
+    try {
+        ExecuteOrReport(self, self, code);
+    } catch (const std::exception& e) {
+        ShowError(std::string("Unexpected error: ") + e.what(), true);
+    } catch (...) {
+        ShowError("Unexpected error: unknown exception", true);
+    }
     return g_ErrorShown ? 1 : 0;
 }

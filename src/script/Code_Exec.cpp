@@ -14,13 +14,8 @@
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_Main.h"
 
-namespace {
-
-enum : int32_t { ST_NORMAL = 0, ST_ERROR = -1, ST_EXIT = -2, ST_BREAK = -3, ST_CONTINUE = -4 };
-
-// Node classes the hot paths test for (RToken::exec).
-enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED, X_ARGUMENT };
-
+// One execution of a piece of code as the handlers see it; a `with` body
+// runs in the same one with self and other swapped.
 struct RContext {
     CInstance* self;
     CInstance* other;
@@ -30,6 +25,13 @@ struct RContext {
     RValue* result;
 };
 
+namespace {
+
+enum : int32_t { ST_NORMAL = 0, ST_ERROR = -1, ST_EXIT = -2, ST_BREAK = -3, ST_CONTINUE = -4 };
+
+// Node classes the hot paths test for (RToken::exec).
+enum : uint16_t { X_OTHER, X_CONSTANT, X_LOCAL, X_UNQUALIFIED, X_ARGUMENT };
+
 int32_t g_Depth = 0;
 uintptr_t g_StackTop = 0;
 // Stack the nested executions may use before they are refused.
@@ -37,17 +39,17 @@ constexpr ptrdiff_t kStackBudget = 5 * 1024 * 1024;
 
 // ---- Evaluation -------------------------------------------------------------------
 
-using TEval = const RValue* (*)(const RToken& n, RContext& c, RValue& tmp);
-using TExec = int32_t (*)(const RToken& n, RContext& c);
+using TEval = TEvalHandler;
+using TExec = TExecHandler;
 
 // Every node carries the handler chosen for it by PrepareForExecution.
 inline const RValue* Eval(const RToken& n, RContext& c, RValue& tmp)
 {
-    return reinterpret_cast<TEval>(n.fn)(n, c, tmp);
+    return n.eval(n, c, tmp);
 }
 inline int32_t Exec(const RToken& n, RContext& c)
 {
-    return reinterpret_cast<TExec>(n.fn)(n, c);
+    return n.run(n, c);
 }
 // The all-reals shortcut of a pure expression (below).
 inline bool Num(const RToken& n, RContext& c, double& out);
@@ -265,64 +267,6 @@ const RValue* CallFunction(const RToken& n, RContext& c, RValue& tmp)
     return &tmp;
 }
 
-inline bool RealOperation(int32_t op, double a, double b, double& r)
-{
-    switch (op) {
-        case OP_ADD:
-            r = a + b;
-            return true;
-        case OP_SUB:
-            r = a - b;
-            return true;
-        case OP_MUL:
-            r = a * b;
-            return true;
-        case OP_DIV:
-            if (b == 0.0) return false;
-            r = a / b;
-            return true;
-        case OP_MOD:
-            if (b == 0.0) return false;
-            r = a - double(TruncToInt32(a / b)) * b;
-            return true;
-        case OP_IDIV:
-            if (b == 0.0) return false;
-            r = TruncToInt32(a / b);
-            return true;
-        case OP_LT:
-            r = (a - b) < -COMPARE_EPSILON;
-            return true;
-        case OP_LE:
-            r = (a - b) <= COMPARE_EPSILON;
-            return true;
-        case OP_GT:
-            r = (a - b) > COMPARE_EPSILON;
-            return true;
-        case OP_GE:
-            r = (a - b) >= -COMPARE_EPSILON;
-            return true;
-        case TK_ASSIGN:
-        case OP_EQ: {
-            double d = a - b;
-            r = d > -COMPARE_EPSILON && d < COMPARE_EPSILON;
-            return true;
-        }
-        case OP_NE: {
-            double d = a - b;
-            r = d < -COMPARE_EPSILON || d > COMPARE_EPSILON;
-            return true;
-        }
-        case OP_AND:
-            r = IsTrue(a) && IsTrue(b);
-            return true;
-        case OP_OR:
-            r = IsTrue(a) || IsTrue(b);
-            return true;
-        default:
-            return false;  // the general routine
-    }
-}
-
 // Constants and declared locals are read without a call.
 inline const RValue* Operand(const RToken& k, RContext& c, RValue& tmp)
 {
@@ -520,7 +464,7 @@ const RValue* EvalNotExpression(const RToken& n, RContext& c, RValue&)
 // evaluates the expression the ordinary way, which reports what went wrong;
 // being pure, evaluating it twice changes nothing.
 
-using TNum = bool (*)(const RToken& n, RContext& c, double& out);
+using TNum = TRealHandler;
 
 inline bool Num(const RToken& n, RContext& c, double& out)
 {
@@ -537,7 +481,7 @@ inline bool Num(const RToken& n, RContext& c, double& out)
         out = g_Arguments[n.slot].real;
         return g_Arguments[n.slot].kind == VALUE_REAL;
     }
-    return reinterpret_cast<TNum>(n.num)(n, c, out);
+    return n.num(n, c, out);
 }
 
 bool NumNever(const RToken&, RContext&, double&)
@@ -889,17 +833,23 @@ int32_t Switch(const RToken& n, RContext& c)
     return ST_NORMAL;
 }
 
-// Runs a with body for one instance; the caller's self and other come back.
+// Runs a with body for one instance; the caller's self and other come back
+// on every way out.
 int32_t WithBody(const RToken& body, RContext& c, CInstance* target)
 {
-    CInstance* self = c.self;
-    CInstance* other = c.other;
-    c.other = self;
+    struct CRestore {
+        RContext& c;
+        CInstance* self;
+        CInstance* other;
+        ~CRestore()
+        {
+            c.self = self;
+            c.other = other;
+        }
+    } restore{c, c.self, c.other};
+    c.other = c.self;
     c.self = target;
-    int32_t st = Exec(body, c);
-    c.self = self;
-    c.other = other;
-    return st;
+    return Exec(body, c);
 }
 
 int32_t With(const RToken& n, RContext& c)
@@ -957,10 +907,23 @@ int32_t With(const RToken& n, RContext& c)
     return st == ST_CONTINUE ? ST_NORMAL : st;
 }
 
+// A statement that would grow a string or an array past its limit fails
+// like any other run-time error, at that statement.
+[[gnu::noinline, gnu::cold]] int32_t GrowthFailed(const RToken& s, RContext& c, const EGrowthLimit& e)
+{
+    Fail(c, s.position, e.what());
+    return ST_ERROR;
+}
+
 int32_t ExecBlock(const RToken& n, RContext& c)
 {
     for (const RToken& s : n.children) {
-        int32_t st = Exec(s, c);
+        int32_t st;
+        try {
+            st = Exec(s, c);
+        } catch (const EGrowthLimit& e) {
+            return GrowthFailed(s, c, e);
+        }
         if (st != ST_NORMAL) return st;
     }
     return ST_NORMAL;
@@ -968,7 +931,11 @@ int32_t ExecBlock(const RToken& n, RContext& c)
 
 int32_t ExecBlock1(const RToken& n, RContext& c)
 {
-    return Exec(n.children[0], c);
+    try {
+        return Exec(n.children[0], c);
+    } catch (const EGrowthLimit& e) {
+        return GrowthFailed(n.children[0], c, e);
+    }
 }
 
 int32_t ExecCall(const RToken& n, RContext& c)
@@ -1106,15 +1073,18 @@ int32_t ArgumentSlotOf(int32_t id)
     return id - first;
 }
 
-template <class F>
-void SetHandler(RToken& n, F* f)
+void SetHandler(RToken& n, TEval f)
 {
-    n.fn = reinterpret_cast<void (*)()>(f);
+    n.eval = f;
+}
+void SetHandler(RToken& n, TExec f)
+{
+    n.run = f;
 }
 
 void PrepareStatement(RToken& n);
 const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
-bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result);
+bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result, RValue* arguments);
 
 void PrepareExpression(RToken& n)
 {
@@ -1125,7 +1095,7 @@ void PrepareExpression(RToken& n)
     }
     n.pure = pure;
     n.exec = X_OTHER;
-    n.num = reinterpret_cast<void (*)()>(NumNever);
+    n.num = NumNever;
     switch (n.kind) {
         case TK_CONSTANT:
             n.exec = X_CONSTANT;
@@ -1139,12 +1109,12 @@ void PrepareExpression(RToken& n)
             } else if (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT) {
                 n.exec = X_UNQUALIFIED;
                 SetHandler(n, EvalUnqualified);
-                n.num = reinterpret_cast<void (*)()>(NumUnqualified);
+                n.num = NumUnqualified;
             } else if (self_like && n.id >= 0 && n.id < BUILTIN_VARIABLE_LIMIT && ArgumentSlotOf(n.id) >= 0) {
                 n.slot = ArgumentSlotOf(n.id);
                 n.exec = X_ARGUMENT;
                 SetHandler(n, EvalArgument);
-                n.num = reinterpret_cast<void (*)()>(NumArgument);
+                n.num = NumArgument;
             } else if (self_like && n.id >= 0 && n.id < BuiltinVariableSlots()) {
                 SetHandler(n, EvalSelfBuiltin);
             } else {
@@ -1160,7 +1130,7 @@ void PrepareExpression(RToken& n)
                 if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
                     (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
                     SetHandler(n, EvalIndexed);
-                    n.num = reinterpret_cast<void (*)()>(NumIndexed);
+                    n.num = NumIndexed;
                 }
             }
             break;
@@ -1174,13 +1144,13 @@ void PrepareExpression(RToken& n)
             break;
         case NODE_UNARY:
             SetHandler(n, EvalUnary);
-            if (n.id == OP_SUB) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_SUB>);
-            if (n.id == OP_ADD) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_ADD>);
-            if (n.id == OP_NOT) n.num = reinterpret_cast<void (*)()>(NumUnary<OP_NOT>);
+            if (n.id == OP_SUB) n.num = NumUnary<OP_SUB>;
+            if (n.id == OP_ADD) n.num = NumUnary<OP_ADD>;
+            if (n.id == OP_NOT) n.num = NumUnary<OP_NOT>;
             break;
         case NODE_BINARY:
-            n.fn = reinterpret_cast<void (*)()>(BinaryHandler(n.id));
-            n.num = reinterpret_cast<void (*)()>(NumBinaryHandler(n.id));
+            n.eval = BinaryHandler(n.id);
+            n.num = NumBinaryHandler(n.id);
             break;
         default:
             SetHandler(n, EvalNotExpression);
@@ -1206,8 +1176,8 @@ void PrepareStatement(RToken& n)
             expr(1);
             const uint16_t t = n.children[0].exec;
             if (t == X_LOCAL || t == X_UNQUALIFIED)
-                n.fn = reinterpret_cast<void (*)()>(AssignSimpleHandler(n.id));
-            else if (n.children[0].fn == reinterpret_cast<void (*)()>(EvalIndexed))
+                n.run = AssignSimpleHandler(n.id);
+            else if (n.children[0].eval == EvalIndexed)
                 SetHandler(n, AssignIndexed);
             else
                 SetHandler(n, Assign);
@@ -1285,50 +1255,80 @@ void PrepareStatement(RToken& n)
 // Local slots live on the C++ stack for small pieces of code.
 constexpr int32_t kInlineSlots = 8;
 
-// Runs compiled, non-constant code for instances that exist.
-bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result)
+// One execution of a piece of code (an event's action, a script call, a
+// trigger condition): it counts towards the nesting depth, points the
+// argument slots at the callee's own when it has them, and owns the locals.
+// Leaving it by any path, an exception included, undoes all three.
+class CFrame {
+  public:
+    // `arguments`: the callee's 16 slots, or nullptr to keep the caller's.
+    CFrame(const CCode& code, RValue* arguments) : m_slots(code.LocalSlots()), m_saved_arguments(g_Arguments)
+    {
+        char marker;
+        const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
+        if (g_Depth == 0) g_StackTop = here;
+        if (g_Depth >= MAX_EXECUTION_DEPTH ||
+            (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget))
+            return;
+        if (m_slots > kInlineSlots) {
+            m_heap_slots.reset(new RVariable[size_t(m_slots)]);
+            m_locals = m_heap_slots.get();
+        } else {
+            m_locals = reinterpret_cast<RVariable*>(m_inline_slots);
+            for (int32_t i = 0; i < m_slots; ++i) new (&m_locals[i]) RVariable();
+        }
+        // Nothing below throws: the destructor undoes exactly this.
+        ++g_Depth;
+        if (arguments) g_Arguments = arguments;
+    }
+    ~CFrame()
+    {
+        if (!m_locals) return;
+        if (!m_heap_slots)
+            for (int32_t i = 0; i < m_slots; ++i) m_locals[i].~RVariable();
+        g_Arguments = m_saved_arguments;
+        --g_Depth;
+    }
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+
+    // False when the execution would nest too deeply: nothing may run.
+    bool Entered() const { return m_locals != nullptr; }
+    RVariable* Locals() { return m_locals; }
+
+  private:
+    const int32_t m_slots;
+    RValue* const m_saved_arguments;
+    RVariable* m_locals = nullptr;
+    std::unique_ptr<RVariable[]> m_heap_slots;
+    alignas(RVariable) unsigned char m_inline_slots[kInlineSlots * sizeof(RVariable)];
+};
+
+// Runs compiled, non-constant code for instances that exist, in a frame of
+// its own (with the callee's argument slots when `arguments` is given).
+bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result, RValue* arguments)
 {
-    char marker;
-    const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
-    if (g_Depth == 0) g_StackTop = here;
-    if (g_Depth >= MAX_EXECUTION_DEPTH ||
-        (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget)) {
+    CFrame frame(code, arguments);
+    if (!frame.Entered()) {
         ReportCodeError(code, 0, "Script calls nested too deeply.");
         return false;
     }
-
-    const int32_t slots = code.LocalSlots();
-    alignas(RVariable) unsigned char inline_slots[kInlineSlots * sizeof(RVariable)];
-    std::unique_ptr<RVariable[]> heap_slots;
-    RVariable* locals = reinterpret_cast<RVariable*>(inline_slots);
-    if (slots > kInlineSlots) {
-        heap_slots.reset(new RVariable[size_t(slots)]);
-        locals = heap_slots.get();
-    } else {
-        for (int32_t i = 0; i < slots; ++i) new (&locals[i]) RVariable();
-    }
-    RContext c{self, other, locals, nullptr, &code, &result};
-
-    ++g_Depth;
-    bool ok = true;
+    RContext c{self, other, frame.Locals(), nullptr, &code, &result};
     const RToken& root = code.Root();
     if (code.Kind() == CODE_PROGRAM) {
-        if (root.kind == NODE_BLOCK)
-            ok = ExecBlock(root, c) != ST_ERROR;
-        else if (root.kind != NODE_EMPTY_PROGRAM)
-            ok = Fail(c, root.position, "This is not a program.");
-    } else {
-        const RValue* v = Eval(root, c, result);
-        if (!v)
-            ok = false;
-        else if (v != &result)
-            result = *v;
+        if (root.kind == NODE_BLOCK) return ExecBlock(root, c) != ST_ERROR;
+        if (root.kind != NODE_EMPTY_PROGRAM) return Fail(c, root.position, "This is not a program.");
+        return true;
     }
-    --g_Depth;
-
-    if (slots <= kInlineSlots)
-        for (int32_t i = 0; i < slots; ++i) locals[i].~RVariable();
-    return ok;
+    const RValue* v;
+    try {
+        v = Eval(root, c, result);
+    } catch (const EGrowthLimit& e) {
+        return GrowthFailed(root, c, e) != ST_ERROR;
+    }
+    if (!v) return false;
+    if (v != &result) result = *v;
+    return true;
 }
 
 // A script call without the layers of CallScript: the slots the arguments
@@ -1341,13 +1341,9 @@ const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp)
     const int32_t index = n.id - SCRIPT_ID_BASE;
     CCode* code = ScriptCodeForCall(index, tmp);
     if (!code) return nullptr;
-    RValue* saved = g_Arguments;
-    g_Arguments = args;
     tmp = RValue();
     ClearErrorFlag();
-    const bool ok = RunCompiled(c.self, c.other, *code, tmp);
-    g_Arguments = saved;
-    if (ok) return &tmp;
+    if (RunCompiled(c.self, c.other, *code, tmp, args)) return &tmp;
     StackScriptError(index, tmp);
     return nullptr;
 }
@@ -1366,6 +1362,11 @@ void PrepareForExecution(CCode& code)
 
 bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
 {
+    return ExecuteWithArguments(self, other, code, nullptr, result);
+}
+
+bool ExecuteWithArguments(CInstance* self, CInstance* other, CCode& code, RValue* arguments, RValue& result)
+{
     ClearErrorFlag();
     if (!code.Compiled()) {
         ReportCodeError(code, 0, "Internal Error: Executing non-compiled code.");
@@ -1379,7 +1380,7 @@ bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result)
         ReportCodeError(code, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
-    return RunCompiled(self, other, code, result);
+    return RunCompiled(self, other, code, result, arguments);
 }
 
 void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code)

@@ -8,6 +8,9 @@ class CInstance;
 // when the code ended with an error (the last error text holds it). A program's
 // result is what its return stored; an expression's its value.
 bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result);
+// Execute with `arguments` (16 slots) as argument0..15 while the code runs;
+// the caller's slots come back afterwards, however the code ends.
+bool ExecuteWithArguments(CInstance* self, CInstance* other, CCode& code, RValue* arguments, RValue& result);
 // Execute; a failure goes to the non-fatal error display.
 void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code);
 // Execute; a failure makes the result the string "ERROR".

@@ -124,7 +124,7 @@ double NumberValue(const std::string& text)
 
 }  // namespace
 
-bool Phase1(const CCode& code, std::vector<RToken1>& tokens)
+bool CutTokens(const CCode& code, std::vector<RRawToken>& tokens)
 {
     const std::string text = code.Text() + "   ";
     const size_t n = text.size();
@@ -193,13 +193,14 @@ bool Phase1(const CCode& code, std::vector<RToken1>& tokens)
     }
 }
 
-bool Phase2(const CCode& code, const std::vector<RToken1>& tokens, std::vector<RToken2>& list)
+bool ClassifyTokens(const CCode& code, const std::vector<RRawToken>& tokens,
+                    std::vector<RClassifiedToken>& list)
 {
     list.clear();
     list.reserve(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const RToken1& t = tokens[i];
-        RToken2 r;
+        const RRawToken& t = tokens[i];
+        RClassifiedToken r;
         r.kind = t.kind;
         r.position = t.position;
         if (t.kind == TK_NAME) {

@@ -8,17 +8,17 @@
 
 class CCode;
 
-// A token of the first phase: its code, its characters (strings without their
+// A token as cut from the source: its code, its characters (strings without their
 // quotes) and the 1-based position of its first character.
-struct RToken1 {
+struct RRawToken {
     int32_t kind = 0;
     std::string text;
     int32_t position = 0;
 };
 
-// A classified token: names and literals became constants (5), callables (6)
+// A token classified by meaning: names and literals became constants (5), callables (6)
 // with their id, or variables (7) with their id.
-struct RToken2 {
+struct RClassifiedToken {
     int32_t kind = 0;
     int32_t id = 0;
     RValue value;
@@ -27,6 +27,7 @@ struct RToken2 {
 
 // Cuts the source into tokens ending with the end token (-2); false after
 // reporting "Unexpected symbol.".
-bool Phase1(const CCode& code, std::vector<RToken1>& tokens);
+bool CutTokens(const CCode& code, std::vector<RRawToken>& tokens);
 // Classifies every token; false after reporting an unknown function.
-bool Phase2(const CCode& code, const std::vector<RToken1>& tokens, std::vector<RToken2>& list);
+bool ClassifyTokens(const CCode& code, const std::vector<RRawToken>& tokens,
+                    std::vector<RClassifiedToken>& list);

@@ -103,14 +103,14 @@ bool LookupConstantName(std::string_view name, RValue& out)
 
 class CCompiler {
   public:
-    CCompiler(CCode& code, std::vector<RToken2>& tokens) : m_code(code), m_tokens(tokens) {}
+    CCompiler(CCode& code, std::vector<RClassifiedToken>& tokens) : m_code(code), m_tokens(tokens) {}
 
     bool ParseProgram(RToken& root);
     bool ParseExpressionRoot(RToken& root);
     bool PostPass(RToken& node);
 
   private:
-    const RToken2& Tok() const { return m_tokens[m_pos]; }
+    const RClassifiedToken& Tok() const { return m_tokens[m_pos]; }
     int32_t Kind() const { return m_tokens[m_pos].kind; }
     bool Error(const char* message, int32_t position = -1)
     {
@@ -138,7 +138,7 @@ class CCompiler {
     bool Call(RToken& out);
 
     CCode& m_code;
-    std::vector<RToken2>& m_tokens;
+    std::vector<RClassifiedToken>& m_tokens;
     size_t m_pos = 0;
     int32_t m_depth = 0;
     std::unordered_map<int32_t, int32_t> m_locals;  // declared local id -> slot
@@ -169,6 +169,7 @@ bool IsAssignOperator(int32_t k)
 
 }  // namespace
 
+// program -> [ "{" statement* "}" | statement* ] END
 bool CCompiler::ParseProgram(RToken& root)
 {
     if (Kind() == TK_END) {
@@ -188,6 +189,7 @@ bool CCompiler::ParseProgram(RToken& root)
     return true;
 }
 
+// expression_code -> [ expression ] END   (empty is the constant 0)
 bool CCompiler::ParseExpressionRoot(RToken& root)
 {
     if (Kind() == TK_END) {
@@ -197,6 +199,7 @@ bool CCompiler::ParseExpressionRoot(RToken& root)
     return Expression(root);
 }
 
+// block_rest -> statement* end_kind   (after the opening symbol)
 bool CCompiler::Block(RToken& out, int32_t end_kind, const char* missing)
 {
     while (Kind() != end_kind) {
@@ -208,6 +211,8 @@ bool CCompiler::Block(RToken& out, int32_t end_kind, const char* missing)
     return true;
 }
 
+// statement -> ( block | if | while | do | for | repeat | with | switch | case | default | exit
+//              | break | continue | return | var | globalvar | call | assignment | ";" ) ";"*
 bool CCompiler::Statement(RToken& out)
 {
     if (!Enter()) return false;
@@ -217,11 +222,11 @@ bool CCompiler::Statement(RToken& out)
     ++m_pos;
     const int32_t next = Tok().position;  // statement nodes sit at the token after the keyword
     switch (kind) {
-        case TK_BEGIN:
+        case TK_BEGIN:  // block -> "{" statement* "}"
             out = MakeNode(NODE_BLOCK, next);
             if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
             break;
-        case TK_IF:
+        case TK_IF:  // if -> IF expression [THEN] statement [ELSE statement]
             out = MakeNode(TK_IF, next);
             out.children.resize(2);
             if (!Expression(out.children[0])) return false;
@@ -233,20 +238,20 @@ bool CCompiler::Statement(RToken& out)
                 if (!Statement(out.children[2])) return false;
             }
             break;
-        case TK_WHILE:
-        case TK_WITH:
+        case TK_WHILE:  // while -> WHILE expression [DO] statement
+        case TK_WITH:   // with -> WITH expression [DO] statement
             out = MakeNode(kind, next);
             out.children.resize(2);
             if (!Expression(out.children[0])) return false;
             if (Kind() == TK_DO) ++m_pos;
             if (!Statement(out.children[1])) return false;
             break;
-        case TK_REPEAT:
+        case TK_REPEAT:  // repeat -> REPEAT expression statement
             out = MakeNode(kind, next);
             out.children.resize(2);
             if (!Expression(out.children[0]) || !Statement(out.children[1])) return false;
             break;
-        case TK_DO:
+        case TK_DO:  // do -> DO statement UNTIL expression
             out = MakeNode(kind, next);
             out.children.resize(2);
             if (!Statement(out.children[0])) return false;
@@ -254,7 +259,7 @@ bool CCompiler::Statement(RToken& out)
             ++m_pos;
             if (!Expression(out.children[1])) return false;
             break;
-        case TK_FOR:
+        case TK_FOR:  // for -> FOR "(" statement [";"] expression [";"] statement ")" statement
             out = MakeNode(kind, next);
             out.children.resize(4);
             if (Kind() != TK_OPEN) return Error("Symbol ( expected.");
@@ -268,7 +273,7 @@ bool CCompiler::Statement(RToken& out)
             ++m_pos;
             if (!Statement(out.children[3])) return false;
             break;
-        case TK_SWITCH:
+        case TK_SWITCH:  // switch -> SWITCH expression "{" statement* "}"
             out = MakeNode(kind, next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
@@ -276,14 +281,14 @@ bool CCompiler::Statement(RToken& out)
             ++m_pos;
             if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
             break;
-        case TK_CASE:
+        case TK_CASE:  // case -> CASE expression ":"
             out = MakeNode(kind, next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
             if (Kind() != TK_COLON) return Error("Symbol : expected.");
             ++m_pos;
             break;
-        case TK_DEFAULT:
+        case TK_DEFAULT:  // default -> DEFAULT ":"
             out = MakeNode(kind, next);
             if (Kind() != TK_COLON) return Error("Symbol : expected.");
             ++m_pos;
@@ -293,13 +298,13 @@ bool CCompiler::Statement(RToken& out)
         case TK_CONTINUE:
             out = MakeNode(kind, next);
             break;
-        case TK_RETURN:
+        case TK_RETURN:  // return -> RETURN expression
             out = MakeNode(kind, next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
             break;
-        case TK_VAR:
-        case TK_GLOBALVAR:
+        case TK_VAR:        // var -> VAR { NAME [","] }
+        case TK_GLOBALVAR:  // globalvar -> GLOBALVAR { NAME [","] }
             out = MakeNode(kind, next);
             while (Kind() == TK_VARIABLE) {
                 if (Tok().id < USER_VARIABLE_BASE) return Error("Cannot redeclare a builtin variable.");
@@ -317,7 +322,8 @@ bool CCompiler::Statement(RToken& out)
         case TK_SEMICOLON:
             out = MakeNode(NODE_EMPTY_STATEMENT, at);
             break;
-        default: {
+        default: {  // assignment -> postfix ( "=" | ":=" | "+=" | "-=" | "*=" | "/=" | "|=" | "&=" | "^=" )
+                    // expression
             --m_pos;
             RToken target;
             if (!Postfix(target)) return false;
@@ -336,6 +342,7 @@ bool CCompiler::Statement(RToken& out)
     return true;
 }
 
+// expression -> level1
 bool CCompiler::Expression(RToken& out)
 {
     return Level(1, out);
@@ -363,6 +370,8 @@ bool OperatorAtLevel(int level, int32_t k)
 
 }  // namespace
 
+// levelN -> levelN+1 { opN levelN+1 }   (1: && || ^^, 2: comparisons, 3: | & ^, 4: << >>,
+//                                        5: + -, 6: * / div mod; level 7 is unary)
 bool CCompiler::Level(int level, RToken& out)
 {
     if (level > 6) return Unary(out);
@@ -382,6 +391,7 @@ bool CCompiler::Level(int level, RToken& out)
     return true;
 }
 
+// unary -> ( "!" | "-" | "+" | "~" ) unary | postfix
 bool CCompiler::Unary(RToken& out)
 {
     const int32_t k = Kind();
@@ -397,6 +407,7 @@ bool CCompiler::Unary(RToken& out)
     return Postfix(out);
 }
 
+// postfix -> primary { "." variable }
 bool CCompiler::Postfix(RToken& out)
 {
     if (!Primary(out)) return false;
@@ -409,6 +420,7 @@ bool CCompiler::Postfix(RToken& out)
     return true;
 }
 
+// primary -> "(" expression ")" | constant | call | variable
 bool CCompiler::Primary(RToken& out)
 {
     switch (Kind()) {
@@ -434,6 +446,7 @@ bool CCompiler::Primary(RToken& out)
     }
 }
 
+// variable -> NAME [ "[" expression [ "," expression ] "]" ]
 bool CCompiler::Variable(RToken& out, RToken selector)
 {
     out = MakeNode(TK_VARIABLE, Tok().position, Tok().id);
@@ -454,6 +467,7 @@ bool CCompiler::Variable(RToken& out, RToken selector)
     return true;
 }
 
+// call -> FUNCTION "(" [ expression { "," expression } ] ")"
 bool CCompiler::Call(RToken& out)
 {
     const int32_t at = Tok().position;
@@ -551,11 +565,11 @@ bool CCode::Compile()
         ReportCodeError(*this, 0, "Internal Error: Recompiling compiled code.");
         return false;
     }
-    std::vector<RToken2> list;
+    std::vector<RClassifiedToken> list;
     {
-        std::vector<RToken1> tokens;
-        if (!Phase1(*this, tokens)) return false;
-        if (!Phase2(*this, tokens, list)) return false;
+        std::vector<RRawToken> tokens;
+        if (!CutTokens(*this, tokens)) return false;
+        if (!ClassifyTokens(*this, tokens, list)) return false;
     }
     CCompiler compiler(*this, list);
     RToken root;

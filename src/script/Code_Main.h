@@ -83,9 +83,21 @@ enum : int32_t {
     NODE_BINARY = 1011,
 };
 
+struct RToken;
+// The interpreter's state of one execution (Code_Exec).
+struct RContext;
+// The interpreter's handlers of a node, chosen once after compiling: an
+// expression's evaluation (its value, which may be `tmp`, or nullptr after an
+// error), a statement's execution (its completion status), and the all-reals
+// shortcut of a pure expression (false when an operand is not a real).
+using TEvalHandler = const RValue* (*)(const RToken& n, RContext& c, RValue& tmp);
+using TExecHandler = int32_t (*)(const RToken& n, RContext& c);
+using TRealHandler = bool (*)(const RToken& n, RContext& c, double& out);
+
 // One node of the compiled tree. `kind`, `id`, `selector`, `value`,
-// `position` and `children` are the language's tree; `exec` and `slot` are
-// the interpreter's pre-resolved form of it, chosen once after compiling.
+// `position` and `children` are the language's tree; `exec`, `slot` and the
+// handlers are the interpreter's pre-resolved form of it, chosen once after
+// compiling.
 struct RToken {
     int32_t kind = 0;
     int32_t id = 0;
@@ -94,9 +106,12 @@ struct RToken {
     uint16_t exec = 0;  // interpreter opcode (Code_Exec)
     uint8_t pure = 1;   // no call anywhere below: evaluating it changes nothing
     uint8_t spare = 0;
-    int32_t slot = -1;        // local variable slot
-    void (*fn)() = nullptr;   // the interpreter's handler for this node
-    void (*num)() = nullptr;  // its all-reals shortcut, or nullptr
+    int32_t slot = -1;  // local variable slot
+    union {
+        TEvalHandler eval = nullptr;  // a node in an expression
+        TExecHandler run;             // a node in statement position
+    };
+    TRealHandler num = nullptr;  // an expression's all-reals shortcut
     RValue value;
     std::vector<RToken> children;
 };

@@ -1,20 +1,12 @@
 #include "script/Code_Operator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "script/Code_Main.h"
 
 namespace {
-
-// Huge reals saturate instead of overflowing the conversion.
-int64_t ToInt64(double r)
-{
-    double n = std::nearbyint(r);
-    if (!(n > -9.2233720368547758e18)) return n != n ? 0 : INT64_MIN;
-    if (n >= 9.2233720368547758e18) return INT64_MAX;
-    return int64_t(n);
-}
 
 int CompareStrings(const RString& a, const RString& b)
 {
@@ -30,22 +22,46 @@ bool Fail(const CCode& code, int32_t position, const char* message)
     return false;
 }
 
-bool Compare(int32_t op, double d)
+// The message for two operands of the wrong kinds.
+const char* WrongTypes(int32_t op)
 {
     switch (op) {
-        case OP_LT:
-            return d < -COMPARE_EPSILON;
-        case OP_LE:
-            return d <= COMPARE_EPSILON;
-        case OP_NE:
-            return d < -COMPARE_EPSILON || d > COMPARE_EPSILON;
-        case OP_GE:
-            return d >= -COMPARE_EPSILON;
-        case OP_GT:
-            return d > COMPARE_EPSILON;
+        case OP_ADD:
+            return "Wrong type of arguments to +.";
+        case OP_SUB:
+            return "Wrong type of arguments to -.";
+        case OP_MUL:
+            return "Wrong type of arguments to *.";
+        case OP_DIV:
+            return "Wrong type of arguments to /.";
+        case OP_IDIV:
+            return "Wrong type of arguments to div.";
+        case OP_MOD:
+            return "Wrong type of arguments to mod.";
+        case OP_AND:
+            return "Wrong type of arguments for &&.";
+        case OP_OR:
+            return "Wrong type of arguments for ||.";
+        case OP_XOR:
+            return "Wrong type of arguments for ^^.";
+        case OP_BITOR:
+            return "Wrong type of arguments for |.";
+        case OP_BITAND:
+            return "Wrong type of arguments for &.";
+        case OP_BITXOR:
+            return "Wrong type of arguments for ^.";
+        case OP_SHL:
+            return "Wrong type of arguments for <<.";
+        case OP_SHR:
+            return "Wrong type of arguments for >>.";
         default:
-            return d > -COMPARE_EPSILON && d < COMPARE_EPSILON;  // ==, = and :=
+            return "Cannot compare arguments.";
     }
+}
+
+bool IsComparison(int32_t op)
+{
+    return op == TK_ASSIGN || (op >= OP_LT && op <= OP_GT);
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ bool UnaryOperation(int32_t op, const CCode& code, int32_t position, RValue& val
             value.real = -value.real;
             break;
         case OP_BITNOT:
-            value.real = double(~ToInt64(value.real));
+            value.real = double(~RoundToInt64(value.real));
             break;
         default:
             break;
@@ -73,119 +89,53 @@ bool UnaryOperation(int32_t op, const CCode& code, int32_t position, RValue& val
 
 bool BinaryOperation(int32_t op, const CCode& code, int32_t position, RValue& left, const RValue& right)
 {
-    const bool reals = left.IsReal() && right.IsReal();
-    const double a = left.real, b = right.real;
-    switch (op) {
-        case OP_ADD:
-            if (reals) {
-                left.real = a + b;
-                return true;
-            }
-            if (left.IsString() && right.IsString()) {
-                if (right.str.empty()) return true;
-                if (left.str.empty()) {
-                    left.str = right.str;
-                    return true;
-                }
-                std::string s;
-                s.reserve(left.str.size() + right.str.size());
-                s.append(left.str.view()).append(right.str.view());
-                left.str = RString(s);
-                return true;
-            }
-            return Fail(code, position, "Wrong type of arguments to +.");
-        case OP_SUB:
-            if (!reals) return Fail(code, position, "Wrong type of arguments to -.");
-            left.real = a - b;
-            return true;
-        case OP_MUL:
-            if (reals) {
-                left.real = a * b;
-                return true;
-            }
-            if (left.IsReal() && right.IsString()) {
-                int32_t n = RoundToInt32(a);
-                std::string s;
-                if (n > 0) {
-                    s.reserve(size_t(n) * right.str.size());
-                    for (int32_t i = 0; i < n; ++i) s.append(right.str.view());
-                }
-                left.SetString(RString(s));
-                return true;
-            }
-            return Fail(code, position, "Wrong type of arguments to *.");
-        case OP_DIV:
-            if (!reals) return Fail(code, position, "Wrong type of arguments to /.");
-            if (b == 0.0) return Fail(code, position, "Division by 0.");
-            left.real = a / b;
-            return true;
-        case OP_IDIV:
-            if (!reals) return Fail(code, position, "Wrong type of arguments to div.");
-            if (b == 0.0) return Fail(code, position, "Division by 0.");
-            left.real = TruncToInt32(a / b);
-            return true;
-        case OP_MOD:
-            if (!reals) return Fail(code, position, "Wrong type of arguments to mod.");
-            if (b == 0.0) return Fail(code, position, "Modulo by 0.");
-            left.real = a - double(TruncToInt32(a / b)) * b;
-            return true;
-        case OP_AND:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for &&.");
-            left.real = IsTrue(a) && IsTrue(b) ? 1.0 : 0.0;
-            return true;
-        case OP_OR:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for ||.");
-            left.real = IsTrue(a) || IsTrue(b) ? 1.0 : 0.0;
-            return true;
-        case OP_XOR:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for ^^.");
-            left.real = IsTrue(a) != IsTrue(b) ? 1.0 : 0.0;
-            return true;
-        case OP_BITOR:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for |.");
-            left.real = double(ToInt64(a) | ToInt64(b));
-            return true;
-        case OP_BITAND:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for &.");
-            left.real = double(ToInt64(a) & ToInt64(b));
-            return true;
-        case OP_BITXOR:
-            if (!reals) return Fail(code, position, "Wrong type of arguments for ^.");
-            left.real = double(ToInt64(a) ^ ToInt64(b));
-            return true;
-        case OP_SHL:
-        case OP_SHR: {
-            if (!reals)
-                return Fail(
-                    code, position,
-                    op == OP_SHL ? "Wrong type of arguments for <<." : "Wrong type of arguments for >>.");
-            uint64_t v = uint64_t(ToInt64(a));
-            int64_t n = ToInt64(b);
-            // Counts outside 0..63 shift everything out.
-            if (n < 0 || n > 63)
-                v = 0;
-            else
-                v = op == OP_SHL ? v << n : v >> n;
-            left.real = double(int64_t(v));
+    if (op != OP_ADD && op != OP_SUB && op != OP_MUL && op != OP_DIV && op != OP_IDIV && op != OP_MOD &&
+        !(op >= OP_AND && op <= OP_OR) && !(op >= OP_XOR && op <= OP_BITXOR) && op != OP_SHL &&
+        op != OP_SHR && !IsComparison(op))
+        return Fail(code, position, "Internal error: unknown binary operator.");
+    if (left.IsReal() && right.IsReal()) {
+        if (RealOperation(op, left.real, right.real, left.real)) return true;
+        // Only a zero divisor has no real result.
+        return Fail(code, position, op == OP_MOD ? "Modulo by 0." : "Division by 0.");
+    }
+    if (op == OP_ADD && left.IsString() && right.IsString()) {
+        if (right.str.empty()) return true;
+        if (left.str.empty()) {
+            left.str = right.str;
             return true;
         }
-        case TK_ASSIGN:
-        case OP_LT:
-        case OP_LE:
-        case OP_EQ:
-        case OP_NE:
-        case OP_GE:
-        case OP_GT:
-            if (reals) {
-                left.real = Compare(op, a - b) ? 1.0 : 0.0;
-                return true;
-            }
-            if (left.IsString() && right.IsString()) {
-                left.SetReal(Compare(op, double(CompareStrings(left.str, right.str))) ? 1.0 : 0.0);
-                return true;
-            }
-            return Fail(code, position, "Cannot compare arguments.");
-        default:
-            return Fail(code, position, "Internal error: unknown binary operator.");
+        if (left.str.size() + right.str.size() > g_GrowthLimits.string_length)
+            return Fail(code, position, STRING_TOO_LONG);
+        std::string s;
+        s.reserve(left.str.size() + right.str.size());
+        s.append(left.str.view()).append(right.str.view());
+        left.str = RString(s);
+        return true;
     }
+    if (op == OP_MUL && left.IsReal() && right.IsString()) {
+        const int32_t n = RoundToInt32(left.real);
+        const size_t piece = right.str.size();
+        std::string s;
+        if (n > 0 && piece > 0) {
+            if (size_t(n) > g_GrowthLimits.string_length / piece)
+                return Fail(code, position, STRING_TOO_LONG);
+            // The text so far is copied after itself: log n copies, not n.
+            s.resize(size_t(n) * piece);
+            std::memcpy(s.data(), right.str.data(), piece);
+            for (size_t done = piece; done < s.size();) {
+                const size_t k = std::min(done, s.size() - done);
+                std::memcpy(s.data() + done, s.data(), k);
+                done += k;
+            }
+        }
+        left.SetString(RString(s));
+        return true;
+    }
+    if (IsComparison(op) && left.IsString() && right.IsString()) {
+        double d = double(CompareStrings(left.str, right.str));
+        RealOperation(op, d, 0.0, d);
+        left.SetReal(d);
+        return true;
+    }
+    return Fail(code, position, WrongTypes(op));
 }

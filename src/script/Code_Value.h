@@ -4,8 +4,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+
+// Growth limits. A script can ask for any amount of memory in one line
+// (n * "text" with a huge n, a doubling loop); past these sizes it gets a
+// run-time error instead, well before the allocator would fail. A string may
+// hold 1 GiB: the text of a value, its copy and a result being built can then
+// all exist at once on a 24 GiB machine with room to spare.
+// A full 32000 x 32000 array would take 24 GiB, the whole machine: one array
+// may hold 64 Mi values, 1.5 GiB.
+struct RGrowthLimits {
+    size_t string_length = size_t(1) << 30;
+    uint32_t array_elements = uint32_t(1) << 26;
+};
+// The limits in force; tests lower them to reach them cheaply.
+inline RGrowthLimits g_GrowthLimits;
+inline constexpr const char* STRING_TOO_LONG = "String size is too large.";
+inline constexpr const char* ARRAY_TOO_LARGE = "Array size is too large.";
+
+// Thrown where a growth past a limit has no status to return (a string built
+// inside a built-in function, an array element written deep in a call); the
+// interpreter turns it into a run-time error of the statement that caused it.
+class EGrowthLimit : public std::length_error {
+  public:
+    using std::length_error::length_error;
+};
 
 // An immutable, reference-counted 8-bit string. Copying shares the text; the
 // empty string holds no allocation. One thread only: the count is plain.
@@ -61,7 +86,10 @@ class RString {
             m_rep->chars[m_rep->length] = '\0';
             return;
         }
-        Rep* r = Make(m_rep->chars, n, m_rep->refs == 1 ? std::max(2 * n, n + s.size()) : n + s.size());
+        size_t capacity = n + s.size();
+        // Room to double, but not past the limit when the text itself fits.
+        if (m_rep->refs == 1) capacity = std::max(capacity, std::min(2 * n, g_GrowthLimits.string_length));
+        Rep* r = Make(m_rep->chars, n, capacity);
         std::memcpy(r->chars + n, s.data(), s.size());  // `s` may lie in the old text: still alive here
         r->length = n + s.size();
         r->chars[r->length] = '\0';
@@ -85,6 +113,7 @@ class RString {
     static Rep* Make(const char* s, size_t n) { return Make(s, n, n); }
     static Rep* Make(const char* s, size_t n, size_t capacity)
     {
+        if (capacity > g_GrowthLimits.string_length) throw EGrowthLimit(STRING_TOO_LONG);
         Rep* r = static_cast<Rep*>(::operator new(offsetof(Rep, chars) + capacity + 1));
         r->refs = 1;
         r->length = n;

@@ -160,11 +160,8 @@ bool CallScriptWithSlots(int32_t index, CInstance* self, CInstance* other, RValu
 {
     CCode* code = ScriptCodeForCall(index, result);
     if (!code) return false;
-    RValue* saved = g_Arguments;
-    g_Arguments = slots;
     result = RValue();
-    bool ok = Execute(self, other, *code, result);
-    g_Arguments = saved;
+    const bool ok = ExecuteWithArguments(self, other, *code, slots, result);
     if (!ok) StackScriptError(index, result);
     return ok;
 }

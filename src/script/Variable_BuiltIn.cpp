@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Support_Numeric.h"
 #include "script/Variable_Main.h"
 
 namespace {
@@ -262,10 +263,7 @@ const RBuiltinVariable& BuiltinVariable(int32_t id)
 
 int32_t ValueToInt(const RValue& value)
 {
-    double n = std::nearbyint(value.real);
-    if (n >= 2147483647.0) return INT32_MAX;
-    if (n <= -2147483648.0) return INT32_MIN;
-    return int32_t(n);
+    return RoundToInt32(value.real);
 }
 
 bool ValueToBool(const RValue& value)

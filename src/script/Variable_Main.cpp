@@ -41,10 +41,14 @@ RValue& RVariable::ElementForWrite(int32_t flat)
     size_t row = 0, col = size_t(flat);
     if (flat >= ARRAY_ROW_LENGTH)
         row = size_t(flat / ARRAY_ROW_LENGTH), col = size_t(flat % ARRAY_ROW_LENGTH);
-    if (row >= rows.size()) rows.resize(row + 1);
-    std::vector<RValue>& r = rows[row];
-    if (col >= r.size()) r.resize(col + 1);
-    return r[col];
+    if (row >= rows.size() || col >= rows[row].size()) {
+        const size_t added = col + 1 - (row < rows.size() ? rows[row].size() : 0);
+        if (elements + added > g_GrowthLimits.array_elements) throw EGrowthLimit(ARRAY_TOO_LARGE);
+        if (row >= rows.size()) rows.resize(row + 1);
+        rows[row].resize(col + 1);
+        elements += uint32_t(added);
+    }
+    return rows[row][col];
 }
 
 // ---- CVariableList ---------------------------------------------------------------
@@ -149,10 +153,13 @@ bool CVariableList::ReadFrom(CStream& stream)
         // Each element takes at least 16 bytes: a count beyond the data is corrupt.
         if (rows < 0 || size_t(rows) > stream.Size() - stream.Position()) return false;
         v.rows.assign(size_t(rows), {});
+        v.elements = 0;
         for (auto& row : v.rows) {
             int32_t n = stream.ReadInteger();
             if (n < 0 || size_t(n) > (stream.Size() - stream.Position()) / 16) return false;
+            if (v.elements + uint64_t(n) > g_GrowthLimits.array_elements) return false;
             row.resize(size_t(n));
+            v.elements += uint32_t(n);
             for (RValue& e : row) ReadValue(stream, e);
         }
     }

@@ -21,12 +21,14 @@ enum : int32_t {
 // row k / 32000, column k % 32000 of `rows`.
 struct RVariable {
     int32_t id = 0;
+    uint32_t elements = 0;  // in `rows`, for the growth limit
     RValue value;
     std::vector<std::vector<RValue>> rows;
 
     // The element at a flat index, or nullptr when it lies outside the array.
     const RValue* Element(int32_t flat) const;
     // The element at a flat index, growing the array (new elements real 0).
+    // Throws EGrowthLimit rather than grow past g_GrowthLimits.array_elements.
     RValue& ElementForWrite(int32_t flat);
 };
 

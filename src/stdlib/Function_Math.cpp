@@ -37,13 +37,6 @@ double RandomIntegerBetween(double a, double b)
     return low + double(RandomBelowUnsigned(count));
 }
 
-// Integers within 0.0001 become exact, so lengthdir(10, 90) lands on 0.
-double SnapToInteger(double v)
-{
-    double nearest = std::nearbyint(v);
-    return std::fabs(v - nearest) < 0.0001 ? nearest + 0.0 : v;
-}
-
 BUILTIN(F_IsReal)
 {
     result.SetReal(args[0].IsReal() ? 1 : 0);

@@ -176,6 +176,7 @@ BUILTIN(F_StringRepeat)
     int64_t n = Int(args[1]);
     std::string out;
     if (n > 0 && !s.empty()) {
+        if (uint64_t(n) > g_GrowthLimits.string_length / s.size()) throw EGrowthLimit(STRING_TOO_LONG);
         out.reserve(s.size() * size_t(n));
         for (int64_t i = 0; i < n; ++i) out += s;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/Support_Numeric.h"
 #include "common/Support_Stream.h"
 #include "graphics/Display_Device.h"
 #include "io/Input_State.h"
@@ -543,11 +544,6 @@ void ReplaceRoomStates(std::vector<std::unique_ptr<CRoom>> states, int32_t curre
 
 namespace {
 
-int32_t RoundEven(double v)
-{
-    return int32_t(std::nearbyint(v));
-}
-
 void FollowAxis(int32_t p, int32_t border, int32_t size, int32_t corner, int32_t& n)
 {
     if (2 * border >= size)
@@ -585,8 +581,8 @@ void FollowViews()
         }
         if (!followed) continue;
         int32_t nx = v.xview, ny = v.yview;
-        FollowAxis(RoundEven(followed->x), v.hborder, v.wview, v.xview, nx);
-        FollowAxis(RoundEven(followed->y), v.vborder, v.hview, v.yview, ny);
+        FollowAxis(RoundToInt32(followed->x), v.hborder, v.wview, v.xview, nx);
+        FollowAxis(RoundToInt32(followed->y), v.vborder, v.hview, v.yview, ny);
         if (nx < 0) nx = 0;
         if (room.width < nx + v.wview) nx = room.width - v.wview;
         if (ny < 0) ny = 0;

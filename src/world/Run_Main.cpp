@@ -1,6 +1,8 @@
 #include "world/Run_Main.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "common/Game_Settings.h"
 #include "graphics/Display_Device.h"
@@ -11,6 +13,7 @@
 #include "resources/Font_List.h"
 #include "resources/Path_Follow.h"
 #include "resources/Resource_Main.h"
+#include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
 #include "script/Run_State.h"
@@ -210,6 +213,15 @@ bool CarryOutRoomChange()
 
 namespace {
 
+// A fault that escaped the step's own error handling ends the game with its
+// text, as a fatal error; the step it happened in still counts.
+void FaultInStep(const std::string& what, int64_t steps_before)
+{
+    if (g_LoopState.steps_taken == steps_before) ++g_LoopState.steps_taken;
+    ShowError("Unexpected error: " + what, true);
+    CarryOutRoomChange();
+}
+
 void MainLoop()
 {
     if (!CarryOutRoomChange()) return;
@@ -219,6 +231,7 @@ void MainLoop()
     g_LoopState.fps = 0;
     ProcessMessages();
     while (g_RunState.running && !g_RunState.paused) {
+        const int64_t steps_before = g_LoopState.steps_taken;
         try {
             // --steps: the game ends as if game_end had been called, so its end events run.
             if (g_LoopState.max_steps >= 0 && g_LoopState.steps_taken >= g_LoopState.max_steps) {
@@ -247,8 +260,10 @@ void MainLoop()
                 ShowFrame();
             CarryOutRoomChange();
             ProcessMessages();
+        } catch (const std::exception& e) {
+            FaultInStep(e.what(), steps_before);
         } catch (...) {
-            // A fault in one iteration costs that iteration only.
+            FaultInStep("unknown exception", steps_before);
         }
     }
 }

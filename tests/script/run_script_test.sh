@@ -2,7 +2,7 @@
 # Runs one script test: `orvana eval -f FILE`, then compares
 #   - standard output with the file's `// expect: TEXT` lines, in order, and
 #   - the non-empty lines of standard error with its `// expect error: TEXT` lines, in order;
-# a file with expected errors must make eval exit non-zero, one without must exit 0.
+# a file with expected errors must make eval exit 1 (not a crash), one without must exit 0.
 # A `// eval args: ARGS` line adds options (such as `--script NAME=FILE`); they and
 # the program run from the test file's folder.
 set -u
@@ -33,8 +33,8 @@ if [ "$actual_err" != "$expected_err" ]; then
   diff <(printf '%s\n' "$expected_err") <(printf '%s\n' "$actual_err")
   fail=1
 fi
-if [ -n "$expected_err" ] && [ "$status" -eq 0 ]; then
-  echo "errors were expected but eval exited 0"; fail=1
+if [ -n "$expected_err" ] && [ "$status" -ne 1 ]; then
+  echo "errors were expected, so eval should exit 1, but it exited $status"; fail=1
 fi
 if [ -z "$expected_err" ] && [ "$status" -ne 0 ]; then
   echo "eval exited $status"; fail=1
