@@ -14,6 +14,7 @@
 #include "resources/Function_Path.h"
 #include "resources/Function_Sprite.h"
 #include "resources/Function_Text.h"
+#include "runner/Function_DataFile.h"
 #include "script/Function_Code.h"
 #include "script/Function_Game.h"
 #include "script/Variable_BuiltIn.h"
@@ -76,4 +77,5 @@ void RegisterAllFunctions()
     RegisterFontFunctions();
     RegisterTextFunctions();
     RegisterFileFunctions();
+    RegisterDataFileFunctions();
 }
