@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,4 +298,258 @@ bool GetEnvironment(const char* name, std::string& value)
     if (!v) return false;
     value = v;
     return true;
+}
+
+// ---- Names a game gives -----------------------------------------------------------------
+
+namespace {
+
+std::string g_gameFolder;
+std::string g_driveRoot;
+
+bool IsDriveName(std::string_view p)
+{
+    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+std::string DataHome()
+{
+    std::string base;
+    if (GetEnvironment("XDG_DATA_HOME", base) && !base.empty()) return base;
+    if (GetEnvironment("HOME", base) && !base.empty()) return base + "/.local/share";
+    return SystemTempFolder();
+}
+
+// The real path of a path that exists, following every link; false otherwise.
+bool RealPath(const std::string& path, std::string& real)
+{
+    std::unique_ptr<char, void (*)(void*)> r(::realpath(path.c_str(), nullptr), std::free);
+    if (!r) return false;
+    real = r.get();
+    return true;
+}
+
+}  // namespace
+
+void SetGameFolders(const std::string& gameFolder, const std::string& driveRoot)
+{
+    g_gameFolder = gameFolder;
+    g_driveRoot = driveRoot;
+}
+
+const std::string& GameFolder()
+{
+    if (g_gameFolder.empty()) g_gameFolder = WorkingFolder();
+    return g_gameFolder;
+}
+
+std::string DefaultDriveRoot(int32_t gameId)
+{
+    return DataHome() + "/orvana/" + std::to_string(gameId);
+}
+
+std::string DriveFolder(char letter)
+{
+    if (g_driveRoot.empty()) g_driveRoot = DefaultDriveRoot(0);
+    char lower = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    return g_driveRoot + "/drive_" + lower;
+}
+
+std::string GamePath(std::string_view name)
+{
+    if (name.find('\0') != std::string_view::npos) return {};
+    if (IsDriveName(name)) {
+        // The drive itself always exists, as C:\ does on Windows.
+        const std::string drive = DriveFolder(name[0]);
+        MakeFolders(drive);
+        return NativePath(drive + "/" + std::string(name.substr(2)));
+    }
+    if (!name.empty() && name[0] == '/') return NativePath(name);
+    // "\x" on Windows is the root of the current drive.
+    if (!name.empty() && name[0] == '\\') return GamePath("C:" + std::string(name));
+    if (name.empty()) return GameFolder();
+    return NativePath(GameFolder() + "/" + std::string(name));
+}
+
+bool IsInsideFolder(const std::string& nativePath, const std::string& folder)
+{
+    std::string base;
+    if (!RealPath(folder, base)) return false;
+    // Walk up to the deepest part that exists, resolve it, then add the rest
+    // by name, ".." included.
+    std::string head =
+        nativePath.empty() || nativePath[0] != '/' ? WorkingFolder() + "/" + nativePath : nativePath;
+    std::vector<std::string> tail;
+    std::string real;
+    for (;;) {
+        struct stat st;
+        if (LExists(head, st)) {
+            if (!RealPath(head, real)) return false;  // a dangling link, a loop
+            break;
+        }
+        size_t cut = head.find_last_of('/');
+        if (cut == std::string::npos) return false;
+        tail.push_back(head.substr(cut + 1));
+        head = cut == 0 ? "/" : head.substr(0, cut);
+    }
+    for (auto it = tail.rbegin(); it != tail.rend(); ++it) {
+        if (it->empty() || *it == ".") continue;
+        if (*it == "..") {
+            size_t cut = real.find_last_of('/');
+            real = cut == 0 || cut == std::string::npos ? "/" : real.substr(0, cut);
+        } else {
+            real += (real == "/" ? "" : "/") + *it;
+        }
+    }
+    if (real == base) return true;
+    std::string prefix = base == "/" ? base : base + "/";
+    return real.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool RenamePath(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (!LExists(from, st)) return false;
+    // link() would refuse a taken name atomically, but it cannot move folders.
+    if (LExists(to, st)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+namespace {
+
+// A new file beside `path` for writing it atomically; -1 on failure.
+int OpenSibling(const std::string& path, std::string& temp)
+{
+    temp = path + ".tmp-XXXXXX";
+    return ::mkstemp(temp.data());
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Finishes a temporary file: flushed, given `mode`, renamed over `path`.
+bool Commit(int fd, const std::string& temp, const std::string& path, mode_t mode, bool ok)
+{
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// Where writing `path` lands: the target of a link, and the mode a new file gets.
+std::string WriteTarget(const std::string& path, mode_t& mode)
+{
+    std::string real;
+    struct stat st;
+    mode = 0666;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+        if (RealPath(path, real)) return real;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    return path;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    mode_t mode;
+    const std::string target = WriteTarget(path, mode);
+    if (FolderExists(target)) return false;
+    std::string temp;
+    int fd = OpenSibling(target, temp);
+    if (fd < 0) return false;
+    return Commit(fd, temp, target, mode, WriteAll(fd, bytes.data(), bytes.size()));
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    mode_t mode;
+    const std::string target = WriteTarget(to, mode);
+    std::string temp;
+    int out = FolderExists(target) ? -1 : OpenSibling(target, temp);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0 || !(ok = WriteAll(out, buffer, static_cast<size_t>(n)))) break;
+    }
+    ::close(in);
+    return Commit(out, temp, target, mode, ok);
+}
+
+int32_t FileAttributeBits(const std::string& nativePath)
+{
+    struct stat st;
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0) return -1;
+    int32_t bits = 0;
+    if (::access(nativePath.c_str(), W_OK) != 0) bits |= 1;
+    size_t cut = nativePath.find_last_of('/');
+    std::string_view name =
+        cut == std::string::npos ? nativePath : std::string_view(nativePath).substr(cut + 1);
+    if (name.size() > 1 && name[0] == '.' && name != "..") bits |= 2;
+    if (S_ISDIR(st.st_mode))
+        bits |= 16;
+    else if (S_ISREG(st.st_mode))
+        bits |= 32;
+    else
+        bits |= 4;
+    return bits;
+}
+
+bool ListFolder(const std::string& nativePath, std::vector<std::string>& names)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativePath.c_str()), ::closedir);
+    if (!dir) return false;
+    names.clear();
+    while (dirent* e = ::readdir(dir.get())) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    return true;
+}
+
+bool DiskSpace(const std::string& nativePath, int64_t& freeBytes, int64_t& totalBytes)
+{
+    std::string p = nativePath.empty() ? "." : nativePath;
+    struct statvfs vfs;
+    while (::statvfs(p.c_str(), &vfs) != 0) {
+        size_t cut = p.find_last_of('/');
+        if (cut == std::string::npos || p == "/") return false;
+        p = cut == 0 ? "/" : p.substr(0, cut);
+    }
+    freeBytes = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+    totalBytes = static_cast<int64_t>(vfs.f_blocks) * static_cast<int64_t>(vfs.f_frsize);
+    return true;
+}
+
+bool IsExecutableFile(const std::string& nativePath)
+{
+    struct stat st;
+    return ::stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(nativePath.c_str(), X_OK) == 0;
 }

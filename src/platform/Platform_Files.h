@@ -67,3 +67,57 @@ std::string SystemTempFolder();
 
 // A variable of the environment; false when it is not set.
 bool GetEnvironment(const char* name, std::string& value);
+
+// ---- Names a game gives -----------------------------------------------------------------
+// Games name files the way they did on Windows. GamePath turns such a name into
+// the path on this system:
+// - "\" and "/" both separate; each existing component is found whatever its
+//   letter case, a new one keeps the case the game wrote;
+// - a relative name is taken inside the game folder (SetGameFolders);
+// - a drive-letter name ("C:\x") lies under the drive folder of the game:
+//   <drive root>/drive_c/x;
+// - an absolute name of this system ("/tmp/...", what temp_directory gives)
+//   stays where it is.
+// A name holding a NUL byte names nothing: the result is empty.
+std::string GamePath(std::string_view name);
+
+// The game's own folder and the root of its drive folders; before a game sets
+// them, the working folder and $XDG_DATA_HOME/orvana/0.
+void SetGameFolders(const std::string& gameFolder, const std::string& driveRoot);
+const std::string& GameFolder();
+// $XDG_DATA_HOME/orvana/<id> (or ~/.local/share/orvana/<id>).
+std::string DefaultDriveRoot(int32_t gameId);
+// The folder that drive `letter` of the game maps to (it may not exist yet).
+std::string DriveFolder(char letter);
+
+// True when the path, with every symbolic link and ".." resolved as the system
+// would resolve them on opening it, lies inside `folder` (or is it). A path
+// whose existing part cannot be resolved counts as outside.
+bool IsInsideFolder(const std::string& nativePath, const std::string& folder);
+
+// Renames a file or folder; false (and nothing changed) when the new name is
+// taken already, so a rename never silently replaces another file.
+bool RenamePath(const std::string& from, const std::string& to);
+// Copies a file over `to` (replacing it) through a temporary file and a
+// rename, so a failed copy leaves the old `to` as it was.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
+// Writes the bytes as the whole file through a temporary file in the same
+// folder, flushed to disk and renamed over the old one: a crash at any point
+// leaves either the old file or the new one, whole. A symbolic link is
+// written through to its target; the old file's permissions are kept.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// File attribute bits as games test them: read-only 1, hidden 2 (a name
+// starting with a dot), system 4 (not a file or folder: devices, pipes),
+// directory 16, archive 32 (any other file). -1 when the path cannot be read.
+int32_t FileAttributeBits(const std::string& nativePath);
+
+// The entries of a folder, without "." and ".."; false when it cannot be read.
+bool ListFolder(const std::string& nativePath, std::vector<std::string>& names);
+
+// Free and total bytes of the file system holding the path (or its nearest
+// existing parent); false when none can be found.
+bool DiskSpace(const std::string& nativePath, int64_t& freeBytes, int64_t& totalBytes);
+
+// A regular file that this user may execute.
+bool IsExecutableFile(const std::string& nativePath);

@@ -95,6 +95,16 @@ class CStatement {
     }
     ~CStatement() { sqlite3_finalize(m_stmt); }
     int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    void BindText(int index, const std::string& text)
+    {
+        if (m_stmt) sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    void BindReal(int index, double value)
+    {
+        if (m_stmt) sqlite3_bind_double(m_stmt, index, value);
+    }
+    bool IsReal(int column) { return sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT; }
+    double Real(int column) { return sqlite3_column_double(m_stmt, column); }
     std::string Blob(int column)
     {
         const void* p = sqlite3_column_blob(m_stmt, column);
@@ -124,8 +134,13 @@ bool RegistryReadString(ERegistryRoot root, std::string_view key, std::string_vi
     return true;
 }
 
-bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name,
-                         std::string_view value)
+namespace {
+
+// Creates the key and every key above it, then sets the value that `bind`
+// binds as parameter 4, all in one transaction.
+template <typename TBind>
+bool WriteValue(ERegistryRoot root, std::string_view key, std::string_view name, const char* valueSql,
+                TBind bind)
 {
     const std::string path = KeyPath(key), n = Folded(name);
     if (!Db() || !Exec("BEGIN IMMEDIATE")) return false;
@@ -138,13 +153,42 @@ bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_v
         ok = k.Step() == SQLITE_DONE;
     }
     if (ok) {
-        CStatement v("INSERT OR REPLACE INTO reg_values VALUES(?1, ?2, ?3, CAST(?4 AS BLOB))",
-                     {path, n, value}, int(root));
+        CStatement v(valueSql, {path, n}, int(root));
+        bind(v);
         ok = v.Step() == SQLITE_DONE;
     }
     if (ok) ok = Exec("COMMIT");
     if (!ok) Exec("ROLLBACK");
     return ok;
+}
+
+}  // namespace
+
+bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name,
+                         std::string_view value)
+{
+    const std::string text(value);
+    return WriteValue(root, key, name,
+                      "INSERT OR REPLACE INTO reg_values VALUES(?1, ?2, ?3, CAST(?4 AS BLOB))",
+                      [&](CStatement& v) { v.BindText(4, text); });
+}
+
+bool RegistryWriteReal(ERegistryRoot root, std::string_view key, std::string_view name, double value)
+{
+    return WriteValue(root, key, name, "INSERT OR REPLACE INTO reg_values VALUES(?1, ?2, ?3, ?4)",
+                      [&](CStatement& v) { v.BindReal(4, value); });
+}
+
+bool RegistryReadValue(ERegistryRoot root, std::string_view key, std::string_view name, RRegistryValue& value)
+{
+    const std::string path = KeyPath(key), n = Folded(name);
+    CStatement q("SELECT data FROM reg_values WHERE root = ?1 AND path = ?2 AND name = ?3", {path, n},
+                 int(root));
+    if (q.Step() != SQLITE_ROW) return false;
+    value.is_real = q.IsReal(0);
+    value.real = value.is_real ? q.Real(0) : 0;
+    value.text = value.is_real ? std::string() : q.Blob(0);
+    return true;
 }
 
 void SetRegistryFile(const std::string& path)

@@ -20,6 +20,18 @@ bool RegistryReadString(ERegistryRoot root, std::string_view key, std::string_vi
 bool RegistryWriteString(ERegistryRoot root, std::string_view key, std::string_view name,
                          std::string_view value);
 
+// A value as games see it: a string or a real (a binary floating-point value).
+struct RRegistryValue {
+    bool is_real = false;
+    double real = 0;
+    std::string text;
+};
+// False when the key or the value does not exist or the file cannot be read.
+bool RegistryReadValue(ERegistryRoot root, std::string_view key, std::string_view name,
+                       RRegistryValue& value);
+// Like RegistryWriteString, storing a real.
+bool RegistryWriteReal(ERegistryRoot root, std::string_view key, std::string_view name, double value);
+
 // Uses another database file from now on (tests); an empty path returns to
 // the default. The open database is closed.
 void SetRegistryFile(const std::string& path);

@@ -4,6 +4,7 @@
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
+#include "io/Function_File.h"
 #include "io/Function_Input.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
@@ -12,6 +13,7 @@
 #include "resources/Function_Path.h"
 #include "resources/Function_Sprite.h"
 #include "resources/Function_Text.h"
+#include "runner/Function_DataFile.h"
 #include "script/Function_Code.h"
 #include "script/Function_Date.h"
 #include "script/Function_System.h"
@@ -71,4 +73,6 @@ void RegisterAllFunctions()
     RegisterDrawResourceFunctions();
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterFileFunctions();
+    RegisterDataFileFunctions();
 }

@@ -12,6 +12,7 @@
 #include "graphics/Display_Load.h"
 #include "graphics/Display_Start.h"
 #include "graphics/Function_Display.h"
+#include "io/IO_Main.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
@@ -328,6 +329,9 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
     std::error_code ec;
     g_WorldVariables.program_directory =
         std::filesystem::absolute(g_RunOptions.game_path, ec).parent_path().string();
+    g_SecureMode = g_WorldVariables.secure_mode =
+        StartFiles(g_WorldVariables.program_directory, g_gameData.game_id, g_WorldVariables.secure_mode,
+                   g_RunOptions.parameters);
     try {
         if (!Prepare()) return false;
         // The debug window does not exist yet, so a game started for debugging

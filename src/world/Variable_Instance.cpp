@@ -246,7 +246,7 @@ bool SetErrorLast(CInstance*, int32_t, const RValue& v)
 
 bool GetWorkingDirectory(CInstance*, int32_t, RValue& r)
 {
-    r.SetString(RString(WorkingFolder()));
+    r.SetString(RString(GameFolder()));  // where the game's relative names resolve
     return true;
 }
 bool GetVersion(CInstance*, int32_t, RValue& r)

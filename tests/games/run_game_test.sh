@@ -25,6 +25,8 @@ project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
 
 work=$(mktemp -d)
+# The registry and the drive folders of the game stay inside the run, never the real home.
+export ORVANA_REGISTRY="$work/registry.db" XDG_DATA_HOME="$work/data"
 trap 'rm -rf "$work"' EXIT
 if ! "$orvana" pack "$project" -o "$work/game" -q; then
   echo "pack failed"; exit 1
