@@ -8,8 +8,9 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev
+          libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
           clang-format)
-BENCH_PACKAGES=(lua5.4 love xvfb)
+BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth)
 BUILD=build
 ASAN_BUILD=build-asan
 JOBS=$(nproc)
@@ -49,7 +50,7 @@ cmd_build() {
 # Tests whose subjects read outside input (game files, streams, pictures, replay
 # files, sprite and path records) also run under AddressSanitizer and UBSan, in a
 # build of their own.
-SANITIZED_SUITES=(common runner graphics world stdlib io resources)
+SANITIZED_SUITES=(common runner graphics world stdlib io resources sound)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 

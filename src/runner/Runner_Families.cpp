@@ -16,6 +16,8 @@
 #include "script/Function_Code.h"
 #include "script/Function_Game.h"
 #include "script/Variable_BuiltIn.h"
+#include "sound/Function_CD.h"
+#include "sound/Function_Sound.h"
 #include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
@@ -74,4 +76,6 @@ void RegisterAllFunctions()
     });
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterSoundFunctions();
+    RegisterCDFunctions();
 }

@@ -36,6 +36,7 @@ struct RLoopHooks {
     void (*update_debug)() = nullptr;
     void (*input_step_end)() = nullptr;
     void (*process_messages)() = nullptr;
+    void (*update_sound)() = nullptr;     // fades, and the head-less mix up to the clock
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
     void (*clear_input)() = nullptr;  // on entering a room and before loading a game
