@@ -71,12 +71,16 @@ function(orvana_game_tests)
   add_executable(image_compare ${PROJECT_SOURCE_DIR}/tests/games/image_compare.cpp)
   target_link_libraries(image_compare PRIVATE orvana_platform)
   add_dependencies(orvana image_compare)
+  # Measures the sound a game test made (--audio-out) against its audio.checks.
+  add_executable(audio_check ${PROJECT_SOURCE_DIR}/tests/games/audio_check.cpp)
+  add_dependencies(orvana audio_check)
   file(GLOB cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/games/*)
   foreach(case ${cases})
     if(IS_DIRECTORY ${case} AND EXISTS ${case}/expected.txt)
       get_filename_component(name ${case} NAME)
       add_test(NAME games.${name}
-               COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case} $<TARGET_FILE:image_compare>)
+               COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case} $<TARGET_FILE:image_compare>
+                       $<TARGET_FILE:audio_check>)
       set_tests_properties(games.${name} PROPERTIES LABELS "games")
     endif()
   endforeach()

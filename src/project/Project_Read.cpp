@@ -16,6 +16,7 @@
 #include "project/Project_Path.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
+#include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 
@@ -302,7 +303,9 @@ class CProjectReader {
         for (const RBinaryKind& kind : BinaryKinds()) {
             const std::string key = kind.key;
             if (key == "font") Scripts(top);
-            if (key == "sprite")
+            if (key == "sound")
+                Sounds(top);
+            else if (key == "sprite")
                 Sprites(top);
             else if (key == "background")
                 Backgrounds(top);
@@ -629,6 +632,59 @@ class CProjectReader {
             if (!PathFromToml(in.Table(), path, why, at)) in.Fail(at ? at : &in.Table(), why);
             in.Done();
             slot.record = EncodePathRecord(path);
+        }
+    }
+
+    // A real number (a whole number is one too).
+    double Real(CTableIn& in, const char* key, double value)
+    {
+        const toml::node* n = in.Get(key);
+        if (!n) return value;
+        if (n->is_integer()) return double(n->as_integer()->get());
+        if (!n->is_floating_point())
+            in.Fail(n, std::string("`") + key + "` must be a number, not " + TypeName(*n));
+        return n->as_floating_point()->get();
+    }
+
+    // The audio file is `file`; its type and name default to that file's.
+    void Sounds(CTableIn& top)
+    {
+        const auto tables = top.Tables("sound");
+        Stage("sounds", tables.size());
+        std::map<std::string, uint32_t> seen;
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CTableIn in(*this, *tables[i], "sound " + std::to_string(i));
+            RResourceSlot& slot = m_data.sounds.slots.emplace_back();
+            slot.exists = SlotExists(in);
+            if (!slot.exists) continue;
+            in.Text("name", slot.name);
+            CheckName(in, seen, slot.name);
+            if (KeptRecord(in, slot)) continue;
+            RSoundText sound;
+            sound.kind = NamedNumber(in, "kind", sound.kind, SoundKindName, SoundKindOfName);
+            in.Bool("has_data", sound.has_data);
+            std::string path;
+            if (sound.has_data) {
+                if (!in.Path("file", path))
+                    in.Fail(&in.Table(),
+                            "a sound needs `file = \"sounds/...\"`, its audio file (or `has_data = false`)");
+                const std::string bytes = File(path, in.Get("file"));
+                sound.data.assign(bytes.begin(), bytes.end());
+            } else if (in.Has("file")) {
+                in.Fail(in.Get("file"), "a sound with `has_data = false` has no `file`");
+            }
+            const std::string base = path.substr(path.find_last_of('/') + 1);
+            const size_t dot = base.find_last_of('.');
+            sound.file_type = dot == std::string::npos ? std::string() : base.substr(dot);
+            sound.file_name = base;
+            in.Text("file_type", sound.file_type);
+            in.Text("file_name", sound.file_name);
+            in.Int("effects", sound.effects);
+            sound.volume = Real(in, "volume", sound.volume);
+            sound.pan = Real(in, "pan", sound.pan);
+            in.Bool("preload", sound.preload);
+            in.Done();
+            slot.record = EncodeSoundRecord(sound);
         }
     }
 

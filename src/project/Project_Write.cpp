@@ -1,6 +1,8 @@
 #include "project/Project_Write.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "project/Project_Path.h"
 #include "project/Project_Picture.h"
 #include "project/Project_Records.h"
+#include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 
@@ -115,7 +118,9 @@ class CProjectWriter {
             // Scripts sit between paths and fonts in the game data; keep that order.
             if (std::string(BinaryKinds()[k].key) == "font") Scripts();
             const std::string key = BinaryKinds()[k].key;
-            if (key == "sprite")
+            if (key == "sound")
+                Sounds();
+            else if (key == "sprite")
                 Sprites();
             else if (key == "background")
                 Backgrounds();
@@ -389,6 +394,61 @@ class CProjectWriter {
                 continue;
             }
             for (const auto& [key, value] : PathToml(path)) m_toml.Raw(key, value);
+        }
+    }
+
+    // A TOML float that reads back as exactly this double.
+    static std::string Real(double v)
+    {
+        if (std::isnan(v)) return "nan";
+        if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        std::string out(text, end);
+        if (out.find_first_of(".e") == std::string::npos) out += ".0";
+        return out;
+    }
+
+    // The audio file as a file of its own, named after the sound with its stored
+    // type; the fields that differ from a sound made from that file in game.toml.
+    void Sounds()
+    {
+        const auto& slots = m_data.sounds.slots;
+        Stage("sounds", slots.size());
+        CFileNamer namer;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!Slot("sound", slots[i].exists)) continue;
+            m_toml.Text("name", slots[i].name);
+            Duplicate(seen, slots[i].name);
+            RSoundText sound;
+            if (!DecodeSoundRecord(slots[i].record, sound)) {
+                KeptRecord(namer, "sounds", slots[i], i);
+                continue;
+            }
+            const RSoundText defaults;
+            if (sound.kind != defaults.kind) m_toml.Text("kind", SoundKindName(sound.kind));
+            std::string file;
+            if (sound.has_data) {
+                bool made_up;
+                const std::string extension =
+                    IsPlainFileName("a" + sound.file_type) ? sound.file_type : ".bin";
+                file = "sounds/" + namer.Name(slots[i].name, extension, i, made_up);
+                m_toml.Path("file", file);
+                m_files[file] = Bytes(sound.data);
+            } else {
+                m_toml.Bool("has_data", false);
+            }
+            const std::string base = file.substr(file.find_last_of('/') + 1);
+            const size_t dot = base.find_last_of('.');
+            if (sound.file_type != (dot == std::string::npos ? std::string() : base.substr(dot)))
+                m_toml.Text("file_type", sound.file_type);
+            if (sound.file_name != base) m_toml.Text("file_name", sound.file_name);
+            if (sound.effects != defaults.effects) m_toml.Int("effects", sound.effects);
+            if (sound.volume != defaults.volume || std::signbit(sound.volume))
+                m_toml.Raw("volume", Real(sound.volume));
+            if (sound.pan != defaults.pan || std::signbit(sound.pan)) m_toml.Raw("pan", Real(sound.pan));
+            if (sound.preload != defaults.preload) m_toml.Bool("preload", sound.preload);
         }
     }
 

@@ -19,6 +19,8 @@
 #include "script/Function_System.h"
 #include "script/Function_Variable.h"
 #include "script/Variable_BuiltIn.h"
+#include "sound/Function_CD.h"
+#include "sound/Function_Sound.h"
 #include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
@@ -75,4 +77,6 @@ void RegisterAllFunctions()
     RegisterTextFunctions();
     RegisterFileFunctions();
     RegisterDataFileFunctions();
+    RegisterSoundFunctions();
+    RegisterCDFunctions();
 }

@@ -1,10 +1,12 @@
 #include "runner/Runner_Info.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/Support_Stream.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_Command.h"
+#include "sound/Sound_Class.h"
 
 namespace {
 
@@ -85,6 +87,37 @@ void PrintSection(const char* title, const RResourceSection& section)
     }
 }
 
+// Sounds with what they are: kind, file type, size, preload and effects.
+void PrintSounds(const RResourceSection& section)
+{
+    static const char* const kKinds[] = {"normal", "background music", "3D", "multimedia"};
+    std::printf("sounds: %zu\n", section.slots.size());
+    for (size_t k = 0; k < section.slots.size(); ++k) {
+        const RResourceSlot& slot = section.slots[k];
+        if (!slot.exists) {
+            std::printf("  %zu (empty)\n", k);
+            continue;
+        }
+        CSound sound;
+        bool read = false;
+        try {
+            CStream record(slot.record);
+            read = sound.ReadRecord(record);
+        } catch (const EStreamError&) {
+        }
+        if (!read) {
+            std::printf("  %zu %s: unreadable record\n", k, Printable(slot.name).c_str());
+            continue;
+        }
+        const char* kind = sound.kind >= 0 && sound.kind <= 3 ? kKinds[sound.kind] : "none";
+        std::printf("  %zu %s: %s, %s%s, %s, preload %s, effects %d, volume %g, pan %g\n", k,
+                    Printable(slot.name).c_str(), kind, Printable(sound.file_type).c_str(),
+                    sound.file_type.empty() ? "(no type)" : "",
+                    sound.has_data ? (std::to_string(sound.data.size()) + " bytes").c_str() : "no data",
+                    YesNo(sound.preload), sound.effects, sound.volume, sound.pan);
+    }
+}
+
 // A trigger record names itself: version, then the name.
 std::string TriggerName(const RTriggerSlot& slot)
 {
@@ -140,7 +173,7 @@ void PrintGame(const std::string& path, const CGameData& d)
     for (const RConstantText& c : d.constants)
         std::printf("  %s = %s\n", Printable(c.name).c_str(), Printable(c.value).c_str());
 
-    PrintSection("sounds", d.sounds);
+    PrintSounds(d.sounds);
     PrintSection("sprites", d.sprites);
     PrintSection("backgrounds", d.backgrounds);
     PrintSection("paths", d.paths);

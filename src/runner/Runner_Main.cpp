@@ -32,6 +32,8 @@
 #include "script/Code_Error.h"
 #include "script/Code_Output.h"
 #include "script/Script_Main.h"
+#include "sound/Sound_Class.h"
+#include "sound/Sound_Main.h"
 #include "stdlib/Support_Random.h"
 #include "world/Event_Collision.h"
 #include "world/Event_Main.h"
@@ -125,6 +127,7 @@ bool FillResourceTables()
                               detail))
             return false;
     }
+    if (!FillResourceList(g_Sounds, g_gameData.sounds.slots)) return false;
     // Rooms place instances at load: their boxes need the sprites.
     if (!FillResourceList(g_Sprites, g_gameData.sprites.slots)) return false;
     if (!FillResourceList(g_Backgrounds, g_gameData.backgrounds.slots)) return false;
@@ -222,6 +225,28 @@ bool PrepareGraphics()
     return true;
 }
 
+// Head-less runs and --audio-out mix into memory; the mix advances with the clock.
+bool PrepareSounds()
+{
+    RSoundEngineOptions options;
+    options.loopback = g_RunOptions.headless || !g_RunOptions.audio_out.empty();
+    options.quiet = g_RunOptions.headless;
+    options.temp_folder = TempDir();
+    options.audio_out = g_RunOptions.audio_out;
+    SoundEngineStart(options);
+    MasterVolume(1.0);
+    PrepareAllSounds();
+    g_LoopHooks.update_sound = SoundEngineUpdate;
+    return true;
+}
+
+// The sounds go before the engine that plays them.
+void StopSounds()
+{
+    g_Sounds.Clear();
+    SoundEngineStop();
+}
+
 bool CompileObjectActions()
 {
     return CompileObjects();
@@ -262,10 +287,10 @@ const RPrepareStage kPrepareStages[] = {
     {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects.",
      nullptr},
     // Starts the sound engine, sets the master volume to 1.0, prepares every sound.
-    {80, "Preparing sounds", nullptr, "Failed to prepare the sounds.", nullptr},
+    {80, "Preparing sounds", PrepareSounds, "Failed to prepare the sounds.", nullptr},
     // The display and device start-up shows its own messages; the sound engine
     // has to be stopped before the program gives up.
-    {90, "Preparing graphics", PrepareGraphics, nullptr, nullptr},
+    {90, "Preparing graphics", PrepareGraphics, nullptr, StopSounds},
     // Installs the game window's keyboard and mouse handlers.
     {-1, nullptr, AttachGameInput, nullptr, nullptr},
 };
@@ -279,7 +304,7 @@ struct RFinishStep {
 const RFinishStep kFinishSteps[] = {
     {FinishGameInput},
     {StopDisplay},  // release the 3D device and its object
-    {nullptr},      // stop the sound engine and free its players
+    {StopSounds},   // stop the sound engine and free its players
     {RemoveAllDataFiles},
 };
 

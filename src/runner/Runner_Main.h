@@ -27,6 +27,7 @@ struct RRunOptions {
     std::string record_path;         // --record: the input of this run is written there
     std::string replay_path;         // --replay: the input comes from there instead of the devices
     int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
+    std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
 };
 
 extern RRunOptions g_RunOptions;

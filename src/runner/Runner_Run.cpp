@@ -25,7 +25,8 @@ const char kRunHelp[] =
     "parameter_string); options go before GAME, and `--` ends them.\n"
     "\n"
     "options:\n"
-    "  --headless          no display server: draw off screen, play no sound, open no window\n"
+    "  --headless          no display server: draw off screen, mix sound in memory (no sound\n"
+    "                      card), open no window\n"
     "  --steps N           end the game after N steps\n"
     "  --fast              virtual clock: never wait; every step advances time by exactly\n"
     "                      one step period, so runs repeat exactly\n"
@@ -43,6 +44,9 @@ const char kRunHelp[] =
     "  --time-frames W     when the game ends, print on standard error the wall-clock and\n"
     "                      processor milliseconds (every thread) per frame of the frames\n"
     "                      shown after the first W\n"
+    "  --audio-out FILE.wav\n"
+    "                      mix the sound of the run in memory instead of playing it, and\n"
+    "                      write it to FILE.wav (16-bit stereo) when the game ends\n"
     "  --help              show this text\n";
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
@@ -127,6 +131,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
                 return false;
             }
             options.seed = static_cast<uint32_t>(number);
+        } else if (word == "--audio-out") {
+            if (!takeValue("a file name")) return false;
+            if (value.empty()) {
+                error = "option --audio-out needs a file name";
+                return false;
+            }
+            options.audio_out = value;
         } else if (word == "--record" || word == "--replay") {
             if (!takeValue("a file name")) return false;
             if (value.empty()) {

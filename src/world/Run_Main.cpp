@@ -19,6 +19,7 @@
 #include "script/Run_State.h"
 #include "script/Script_Main.h"
 #include "script/Variable_Main.h"
+#include "sound/Sound_Class.h"
 #include "stdlib/Support_Random.h"
 #include "world/Action_Class.h"
 #include "world/Event_Collision.h"
@@ -247,6 +248,7 @@ void MainLoop()
             if (room.speed <= 0) room.speed = 1;
             const int64_t wait = std::clamp<int64_t>(1000000 / room.speed - (now - t_ref), 0, 1000000);
             SleepMicros(wait);
+            Call(g_LoopHooks.update_sound);
             // The period's end, so that a late step is caught up by a shorter wait.
             t_ref = now + wait;
             if (t_ref < t_mark) t_mark = t_ref;
@@ -289,9 +291,9 @@ void RunGame()
 
 bool LookupResourceName(std::string_view name, RValue& out)
 {
-    // Sounds come between sprites and backgrounds once they exist.
     int32_t index = ObjectFind(name);
     if (index < 0) index = g_Sprites.Find(name);
+    if (index < 0) index = g_Sounds.Find(name);
     if (index < 0) index = g_Backgrounds.Find(name);
     if (index < 0) index = g_Paths.Find(name);
     if (index < 0) index = g_Fonts.Find(name);

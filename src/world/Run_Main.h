@@ -31,6 +31,7 @@ extern RLoopState g_LoopState;
 struct RLoopHooks {
     void (*update_particles)() = nullptr;
     void (*update_debug)() = nullptr;
+    void (*update_sound)() = nullptr;     // fades, and the head-less mix up to the clock
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
 };

@@ -10,10 +10,13 @@
 # saves that frame (--screenshot) and COMPARE (image_compare) checks it against the
 # stored picture; on a mismatch the frame and a picture of the differences are kept
 # in games-diff/NAME/ under the current folder.
+# A DIR/audio.checks makes the run write its sound (--audio-out) and AUDIO_CHECK
+# (audio_check) measures it against the limits there.
 set -u
 orvana=$(realpath "$1")
 dir=$(realpath "$2")
 compare=${3:+$(realpath "$3")}
+audio_check=${4:+$(realpath "$4")}
 steps=10
 [ -f "$dir/steps" ] && steps=$(tr -d '[:space:]' <"$dir/steps")
 replay=()
@@ -37,8 +40,10 @@ for golden in "$dir"/screens/*.png; do
   step=$(basename "$golden" .png)
   shots+=(--screenshot "$step:$work/shot-$step.png")
 done
+audio=()
+[ -f "$dir/audio.checks" ] && audio=(--audio-out "$work/audio.wav")
 (cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" "${shots[@]}" \
-  "$work/game") >"$work/out" 2>"$work/err"
+  "${audio[@]}" "$work/game") >"$work/out" 2>"$work/err"
 status=$?
 if ! diff -u "$dir/expected.txt" <(tr -d '\r' <"$work/out"); then
   echo "standard output differs from expected.txt (- expected, + actual)"; exit 1
@@ -47,6 +52,17 @@ if [ "$status" -ne 0 ]; then
   echo "run exited $status"; cat "$work/err"; exit 1
 fi
 failed=0
+if [ -f "$dir/audio.checks" ]; then
+  if [ -z "$audio_check" ]; then
+    echo "no sound measurer given"; exit 1
+  fi
+  if ! "$audio_check" "$dir/audio.checks" "$work/audio.wav"; then
+    mkdir -p "$PWD/games-diff/$(basename "$dir")"
+    cp "$work/audio.wav" "$PWD/games-diff/$(basename "$dir")/audio.wav"
+    echo "the sound differs from audio.checks; it is kept in games-diff/$(basename "$dir")/audio.wav"
+    failed=1
+  fi
+fi
 keep="$PWD/games-diff/$(basename "$dir")"
 for golden in "$dir"/screens/*.png; do
   [ -e "$golden" ] || continue

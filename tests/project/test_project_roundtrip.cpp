@@ -54,7 +54,7 @@ TEST(RoundTrip, OddNamesGetFilesOfTheirOwnAndRecordsKeptAsBytes)
     EXPECT_TRUE(files.count("scripts/scr_init.osc"));
     EXPECT_NE(toml.find("file = \"scripts/scr_init~2.osc\""), std::string::npos);
     EXPECT_NE(toml.find("file = \"scripts/scr_init~4.osc\""), std::string::npos);
-    EXPECT_NE(toml.find("file = \"sounds/Res_A~2.bin\""), std::string::npos);
+    EXPECT_NE(toml.find("record = \"sounds/Res_A~2.bin\""), std::string::npos);
     EXPECT_NE(toml.find("record = \"scripts/scr_raw.bin\""), std::string::npos);
     EXPECT_NE(toml.find("record = \"triggers/record~3.bin\""), std::string::npos);
     EXPECT_NE(toml.find("contents = \"included/data_level~1.dat\""), std::string::npos);
