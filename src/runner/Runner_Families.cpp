@@ -5,7 +5,9 @@
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
+#include "graphics/Function_Transition.h"
 #include "io/Function_Input.h"
+#include "particles/Function_Particles.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
@@ -74,4 +76,6 @@ void RegisterAllFunctions()
     });
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterParticleFunctions();
+    RegisterTransitionFunctions();
 }

@@ -24,6 +24,7 @@
 #include "runner/Runner_DataFile.h"
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Input.h"
+#include "runner/Runner_Particles.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "script/Code_Constant.h"
@@ -215,6 +216,7 @@ bool PrepareGraphics()
     if (!StartDisplay(g_RunOptions.headless)) return false;
     EnsureAllResourceTextures();
     InstallRoomDrawing();
+    InstallParticlesAndTransitions();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
     const bool watch = !g_RunOptions.screenshots.empty() || g_RunOptions.time_frames_after >= 0;
     SetPresentHook(watch ? AfterFrame : nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Support_Stream.h"
+#include "particles/Particle_Effects.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Instance.h"
@@ -407,6 +408,7 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
 void EnterRoom(int32_t room, bool first)
 {
     g_RunState.room_change = ROOM_CHANGE_NONE;
+    EffectsClear();
     if (room < 0) return;
     if (size_t(room) >= g_RoomStates.size()) g_RoomStates.resize(size_t(room) + 1);
     std::unique_ptr<CRoom>& slot = g_RoomStates[size_t(room)];

@@ -72,9 +72,11 @@ void DrawInstance(CInstance* inst)
                    inst->y, inst->image_xscale, inst->image_yscale, sprite->XOrigin(), sprite->YOrigin());
 }
 
+// Below the limit too: the projection clips depths beyond about ±16000, which
+// would hide the effects drawn above everything (depth -100000).
 void SetItemDepth(double depth)
 {
-    DrawSetDepth(float(std::min(depth, double(kItemDepthLimit))));
+    DrawSetDepth(float(std::clamp(depth, -double(kItemDepthLimit), double(kItemDepthLimit))));
 }
 
 // Tiles, instances and particle systems merged by depth, highest first; at

@@ -193,9 +193,10 @@ bool CarryOutRoomChange()
             LoadGame(PendingLoadFile());
             return true;
         default:
-            if (request >= 0)
+            if (request >= 0) {
+                Call(g_LoopHooks.begin_transition);
                 GoToRoom(request);
-            else
+            } else
                 g_RunState.room_change = ROOM_CHANGE_NONE;
             return true;
     }

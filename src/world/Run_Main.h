@@ -31,8 +31,9 @@ struct RLoopHooks {
     void (*update_path)(CInstance* instance) = nullptr;  // performs the end of path event itself
     void (*collision_events)() = nullptr;
     void (*update_particles)() = nullptr;
-    void (*draw_frame)() = nullptr;     // room drawing, after the views have followed
-    void (*present_frame)() = nullptr;  // shows the drawn frame, begins the next
+    void (*begin_transition)() = nullptr;  // before a room change leaves the room
+    void (*draw_frame)() = nullptr;        // room drawing, after the views have followed
+    void (*present_frame)() = nullptr;     // shows the drawn frame, begins the next
     void (*update_debug)() = nullptr;
     void (*input_step_end)() = nullptr;
     void (*process_messages)() = nullptr;
