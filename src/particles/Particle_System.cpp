@@ -241,36 +241,46 @@ void Age(CParticleSystem& s)
     if (deaths) p.Compact();
 }
 
+// The gravity of a run of equal types as a vector, worked out once per run.
+struct RGravity {
+    const RParticleType* type = nullptr;
+    double x = 0, y = 0;
+};
+
 void Move(CParticleSystem& s)
 {
     RParticleArrays& p = s.particles;
     bool attractors = false;
     for (const RAttractor& a : s.attractors) attractors = attractors || a.in_use;
     CTypeCache types;
+    RGravity gravity;
     const size_t n = p.Count();
     for (size_t i = 0; i < n; ++i) {
         const RParticleType& t = types.Of(p.type[i]);
+        if (gravity.type != &t) {
+            gravity = {&t, std::cos(t.gravity_direction * kRadians) * t.gravity_amount,
+                       -std::sin(t.gravity_direction * kRadians) * t.gravity_amount};
+        }
         const double x = p.x[i], y = p.y[i];
         p.xprevious[i] = x;
         p.yprevious[i] = y;
         double speed = std::max(0.0, p.speed[i] + t.speed_increment);
         double direction = p.direction[i] + t.direction_increment;
         p.angle[i] += t.orientation_increment;
-        double ex = 0, ey = 0;
+        const bool wiggles = t.speed_wiggle != 0 || t.direction_wiggle != 0;
         if (t.gravity_amount != 0 || attractors) {
             double vx = speed * std::cos(direction * kRadians), vy = -speed * std::sin(direction * kRadians);
-            if (t.gravity_amount != 0) {
-                vx += std::cos(t.gravity_direction * kRadians) * t.gravity_amount;
-                vy -= std::sin(t.gravity_direction * kRadians) * t.gravity_amount;
-            }
+            vx += gravity.x;
+            vy += gravity.y;
+            double ex = 0, ey = 0;
             for (const RAttractor& a : s.attractors) {
                 if (!a.in_use) continue;
                 const double d = std::hypot(a.x - x, a.y - y);
                 if (!(d <= a.distance && d != 0 && a.force != 0 && a.distance != 0)) continue;
                 double factor = a.force / d;
-                if (a.kind == PS_FORCE_LINEAR) factor *= (a.distance - d) / a.distance;
-                if (a.kind == PS_FORCE_QUADRATIC)
-                    factor *= (a.distance - d) / a.distance * (a.distance - d) / a.distance;
+                const double near = (a.distance - d) / a.distance;
+                if (a.kind == PS_FORCE_LINEAR) factor *= near;
+                if (a.kind == PS_FORCE_QUADRATIC) factor *= near * near;
                 if (a.additive) {
                     vx += factor * (a.x - x);
                     vy += factor * (a.y - y);
@@ -283,6 +293,17 @@ void Move(CParticleSystem& s)
             direction = std::atan2(-vy, vx) / kRadians;
             if (direction < 0) direction += 360;
             if (direction >= 360) direction -= 360;
+            p.speed[i] = speed;
+            p.direction[i] = direction;
+            // Without wiggles the step is the motion vector itself: no need to
+            // turn speed and direction back into it.
+            if (!wiggles) {
+                p.x[i] = x + vx + ex;
+                p.y[i] = y + vy + ey;
+                continue;
+            }
+            p.x[i] = x + ex;
+            p.y[i] = y + ey;
         }
         p.speed[i] = speed;
         p.direction[i] = direction;
@@ -292,8 +313,8 @@ void Move(CParticleSystem& s)
         const double heading =
             direction +
             (t.direction_wiggle != 0 ? t.direction_wiggle * ParticleWave(24, phase + 3.0 * p.random[i]) : 0);
-        p.x[i] = x + step * std::cos(heading * kRadians) + ex;
-        p.y[i] = y - step * std::sin(heading * kRadians) + ey;
+        p.x[i] += step * std::cos(heading * kRadians);
+        p.y[i] -= step * std::sin(heading * kRadians);
     }
 }
 
