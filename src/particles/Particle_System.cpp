@@ -275,7 +275,7 @@ void Move(CParticleSystem& s)
             double ex = 0, ey = 0;
             for (const RAttractor& a : s.attractors) {
                 if (!a.in_use) continue;
-                const double d = std::hypot(a.x - x, a.y - y);
+                const double d = std::sqrt((a.x - x) * (a.x - x) + (a.y - y) * (a.y - y));
                 if (!(d <= a.distance && d != 0 && a.force != 0 && a.distance != 0)) continue;
                 double factor = a.force / d;
                 const double near = (a.distance - d) / a.distance;
@@ -289,7 +289,9 @@ void Move(CParticleSystem& s)
                     ey += factor * (a.y - y);
                 }
             }
-            speed = std::hypot(vx, vy);
+            // Plain square root: the library's hypot guards against overflow that pixel speeds never reach,
+            // at several times the cost.
+            speed = std::sqrt(vx * vx + vy * vy);
             direction = std::atan2(-vy, vx) / kRadians;
             if (direction < 0) direction += 360;
             if (direction >= 360) direction -= 360;
