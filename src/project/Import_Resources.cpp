@@ -211,7 +211,7 @@ void CImporter::Sounds()
         record.WriteBoolean(preload);
         const std::string stem = Stem(IK_SOUND, name, i);
         AddFile("sounds/" + stem + ".bin", std::string(record.Bytes().begin(), record.Bytes().end()));
-        toml += "[[sound]]\nname = " + Q(name) + "\nfile = " + Q("sounds/" + stem + ".bin") + "\n\n";
+        toml += "[[sound]]\nname = " + Q(name) + "\nrecord = " + Q("sounds/" + stem + ".bin") + "\n\n";
     }
     if (!names.empty())
         Count(IK_SOUND, std::to_string(names.size()) +

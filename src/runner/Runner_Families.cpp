@@ -4,8 +4,10 @@
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
+#include "graphics/Function_Transition.h"
 #include "io/Function_File.h"
 #include "io/Function_Input.h"
+#include "particles/Function_Particles.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
@@ -79,4 +81,6 @@ void RegisterAllFunctions()
     RegisterDataFileFunctions();
     RegisterSoundFunctions();
     RegisterCDFunctions();
+    RegisterParticleFunctions();
+    RegisterTransitionFunctions();
 }

@@ -25,6 +25,7 @@
 #include "runner/Runner_DataFile.h"
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Input.h"
+#include "runner/Runner_Particles.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "runner/Runner_Wiring.h"
@@ -221,6 +222,7 @@ bool PrepareGraphics()
 {
     if (!StartDisplay(g_RunOptions.headless)) return false;
     EnsureAllResourceTextures();
+    InstallParticlesAndTransitions();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
     return true;
 }

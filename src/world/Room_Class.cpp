@@ -6,6 +6,7 @@
 #include "common/Support_Stream.h"
 #include "graphics/Display_Device.h"
 #include "io/Input_State.h"
+#include "particles/Particle_Effects.h"
 #include "resources/Resource_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
@@ -406,6 +407,7 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
 void EnterRoom(int32_t room, bool first)
 {
     g_RunState.room_change = ROOM_CHANGE_NONE;
+    EffectsClear();
     if (room < 0) return;
     // Keys held and buttons pressed in the room left do not carry into this one.
     IoClear();

@@ -8,6 +8,7 @@
 #include "graphics/Display_Window.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Texture_Draw.h"
+#include "graphics/Transition_Main.h"
 #include "io/Input_State.h"
 #include "resources/Draw_Resource.h"
 #include "resources/Resource_Main.h"
@@ -72,9 +73,11 @@ void DrawInstance(CInstance* inst)
                    inst->y, inst->image_xscale, inst->image_yscale, sprite->XOrigin(), sprite->YOrigin());
 }
 
+// Below the limit too: the projection clips depths beyond about ±16000, which
+// would hide the effects drawn above everything (depth -100000).
 void SetItemDepth(double depth)
 {
-    DrawSetDepth(float(std::min(depth, double(kItemDepthLimit))));
+    DrawSetDepth(float(std::clamp(depth, -double(kItemDepthLimit), double(kItemDepthLimit))));
 }
 
 // Tiles, instances and particle systems merged by depth, highest first; at
@@ -159,8 +162,18 @@ void ShowFrame()
 {
     // The window appears with the first frame of the game, not before.
     if (!WindowState().visible) SetWindowVisible(true);
+    // A room change with a transition shows the transition instead.
+    if (TransitionPending()) {
+        TransitionPresent();
+        return;
+    }
     PresentFrame();
     BeginScene();
+}
+
+void DrawFrameForTransition()
+{
+    DrawFrame(false);
 }
 
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks)

@@ -39,3 +39,5 @@ void FitRegionToRoom();
 // Shows the drawn frame and begins the next; the window appears with the
 // first frame of the game, not before.
 void ShowFrame();
+// Draws the room without following the views: the last frame a transition starts from.
+void DrawFrameForTransition();

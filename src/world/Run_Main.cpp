@@ -7,6 +7,7 @@
 #include "common/Game_Settings.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
+#include "graphics/Transition_Main.h"
 #include "io/Input_Pump.h"
 #include "io/Input_State.h"
 #include "platform/Platform_Clock.h"
@@ -204,9 +205,10 @@ bool CarryOutRoomChange()
             LoadGame(PendingLoadFile());
             return true;
         default:
-            if (request >= 0)
+            if (request >= 0) {
+                if (DeviceExists()) TransitionBegin(g_LoopState.transition_kind, DrawFrameForTransition);
                 GoToRoom(request);
-            else
+            } else
                 g_RunState.room_change = ROOM_CHANGE_NONE;
             return true;
     }
