@@ -5,6 +5,7 @@
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
+#include "io/Function_Dialog.h"
 #include "io/Function_Input.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
@@ -74,4 +75,5 @@ void RegisterAllFunctions()
     });
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterDialogFunctions();
 }

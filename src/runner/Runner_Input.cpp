@@ -5,6 +5,9 @@
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
+#include "io/Dialog_Answers.h"
+#include "io/Dialog_Error.h"
+#include "io/Dialog_Info.h"
 #include "io/Function_Input.h"
 #include "io/Input_Pump.h"
 #include "io/Input_Record.h"
@@ -12,6 +15,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "runner/Runner_Main.h"
+#include "script/Code_Error.h"
 #include "world/Event_Input.h"
 #include "world/Save_Game.h"
 
@@ -91,6 +95,9 @@ bool StartInputSession(RRunOptions& options, std::string& error)
         if (!OpenRecording(options.record_path, error)) return false;
         if (!options.seed) options.seed = uint32_t(RealClockMicros());
     }
+    if (!options.answers_path.empty() && !LoadAnswersFile(options.answers_path, error)) return false;
+    // Dialogs answer from the script when no one can, and in a replay that kept their answers.
+    SetScriptedDialogs(options.headless || !options.answers_path.empty() || ReplayCarriesAnswers());
     return true;
 }
 
@@ -114,7 +121,13 @@ bool AttachGameInput()
     keys.save_game = QuickSave;
     keys.load_game = QuickLoad;
     keys.save_screenshot = SaveScreenshot;
+    keys.show_information = ShowGameInformation;
     SetFunctionKeyActions(keys);
+    SetErrorWindow(ShowErrorDialog);
+    const RGameInformation& info = game.game_information;
+    SetGameInformation({info.background_colour, info.in_game_window, info.caption, info.left, info.top,
+                        info.width, info.height, info.show_border, info.sizeable, info.stay_on_top,
+                        info.freeze_game, info.text});
     InstallInputEvents();
     if (Recording()) {
         RReplayHeader header;
@@ -129,6 +142,7 @@ bool AttachGameInput()
 
 void FinishGameInput()
 {
+    SetErrorWindow(nullptr);
     CloseRecording(PumpCount());
     DetachInput();
 }

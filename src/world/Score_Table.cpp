@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "io/Dialog_Error.h"
+#include "io/Dialog_Message.h"
+#include "io/Input_State.h"
 #include "platform/Platform_Registry.h"
 #include "script/Function_Args.h"
 #include "script/Function_Registry.h"
@@ -177,6 +180,47 @@ void F_Name(CInstance*, CInstance*, int, RValue& result, RValue* args)
     result = RValue(ScoreEntryName(ValueToInt(args[0])));
 }
 
+// Show table: a score that makes the table goes in with an empty name, and
+// the name typed in the window replaces it (an empty one when the player
+// closed the window without typing).
+void ShowScoreTable(int32_t score)
+{
+    const int32_t new_rank = AddScoreEntry("", score);
+    std::vector<RScoreRow> rows;
+    for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank)
+        rows.push_back({ScoreEntryName(rank), ScoreEntryScore(rank)});
+    const std::string name = ShowScoreDialog(g_HighscoreSettings.caption, rows, new_rank);
+    if (new_rank > 0) WriteScoreEntry(new_rank, name, ScoreEntryScore(new_rank));
+    IoClear();
+}
+
+BUILTIN(F_Show)
+{
+    ShowScoreTable(ValueToInt(args[0]));
+}
+
+BUILTIN(F_ShowExt)
+{
+    RHighscoreSettings& s = g_HighscoreSettings;
+    s.background = ValueToInt(args[1]);
+    s.border = args[2].real >= 0.5;
+    s.new_colour = ValueToInt(args[3]);
+    s.other_colour = ValueToInt(args[4]);
+    s.font_name = ArgText(args[5]);
+    s.font_size = ValueToInt(args[6]);
+    ShowScoreTable(ValueToInt(args[0]));
+}
+
+BUILTIN(F_AddCurrent)
+{
+    const int32_t score = g_Score.score;
+    if (score <= ScoreEntryScore(HIGHSCORE_RANKS)) return;
+    const std::string name = ShowInputBox(
+        "string", "You reached a place in the highscore table.\rPlease provide your name.", "player");
+    AddScoreEntry(name, score);
+    IoClear();
+}
+
 // The table is drawn with the text functions as a script would call them,
 // so it takes the current font, colour and alignment.
 void CallText(const char* function, CInstance* self, CInstance* other, std::initializer_list<RValue> args,
@@ -211,6 +255,9 @@ void F_DrawHighscore(CInstance* self, CInstance* other, int, RValue&, RValue* ar
 }
 
 const RFunctionEntry kHighscoreFunctions[] = {
+    {"highscore_show", F_Show, 1},
+    {"highscore_show_ext", F_ShowExt, 7},
+    {"highscore_add_current", F_AddCurrent, 0},
     {"highscore_set_background", F_SetBackground, 1},
     {"highscore_set_border", F_SetBorder, 1},
     {"highscore_set_font", F_SetFont, 3},

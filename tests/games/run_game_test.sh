@@ -3,6 +3,7 @@
 #   orvana run --headless --fast --log --seed 1 --steps N GAME
 # (N from DIR/steps, default 10) and compares standard output with DIR/expected.txt.
 # A DIR/input.replay is played as the game's input (--replay).
+# A DIR/answers file answers the game's dialogs (--answers, see docs/dialogs.md).
 # A DIR/project file names another folder (relative to DIR) whose project is played, so
 # that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
@@ -17,6 +18,7 @@ steps=10
 [ -f "$dir/steps" ] && steps=$(tr -d '[:space:]' <"$dir/steps")
 replay=()
 [ -f "$dir/input.replay" ] && replay=(--replay "$dir/input.replay")
+[ -f "$dir/answers" ] && replay+=(--answers "$dir/answers")
 
 project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
