@@ -102,6 +102,30 @@ bool ParseMessage(std::istringstream& in, RInputMessage& m)
     return false;
 }
 
+// The text after "answer ": the answer with \\, \r and \n for its
+// backslashes and line ends; false for any other escape.
+bool UnescapeAnswer(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        const char c = text[i];
+        if (c == '\\')
+            out += '\\';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else
+            return false;
+    }
+    return true;
+}
+
 // The recording of this run.
 std::FILE* g_recordFile = nullptr;
 bool g_headerWritten = false;
@@ -111,6 +135,7 @@ std::string g_pendingEntries;
 bool g_replaying = false;
 RReplay g_replay;
 size_t g_replayNext = 0;
+size_t g_replayNextAnswer = 0;
 
 void Write(const std::string& text)
 {
@@ -164,6 +189,23 @@ std::string FormatReplayEnd(int64_t end_pump)
     return "end " + std::to_string(end_pump) + "\n";
 }
 
+std::string FormatReplayAnswer(const TDialogAnswer& answer)
+{
+    if (!answer) return "noanswer\n";
+    std::string line = "answer ";
+    for (char c : *answer) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    return line + "\n";
+}
+
 bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
 {
     out = RReplay();
@@ -194,9 +236,10 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
                     return false;
                 }
                 if (!(in >> out.header.version)) return fail("the version number is missing");
-                if (out.header.version != REPLAY_VERSION)
+                if (out.header.version < REPLAY_OLDEST_VERSION || out.header.version > REPLAY_VERSION)
                     return fail("replay format version " + std::to_string(out.header.version) +
-                                " is not supported (this runner reads version " +
+                                " is not supported (this runner reads versions " +
+                                std::to_string(REPLAY_OLDEST_VERSION) + " to " +
                                 std::to_string(REPLAY_VERSION) + ")");
                 expect = GAME;
                 break;
@@ -229,6 +272,18 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
                     if (!out.entries.empty() && out.end_pump < out.entries.back().pump)
                         return fail("the end comes before the last message");
                     expect = DONE;
+                    break;
+                }
+                if (word == "answer" || word == "noanswer") {
+                    if (out.header.version < 2) return fail("answers need replay format version 2");
+                    if (word == "noanswer") {
+                        out.answers.emplace_back();
+                        break;
+                    }
+                    std::string text;
+                    if (!UnescapeAnswer(line.substr(std::min(line.size(), size_t(7))), text))
+                        return fail("damaged answer \"" + line + "\"");
+                    out.answers.emplace_back(std::move(text));
                     break;
                 }
                 RReplayEntry e;
@@ -312,10 +367,21 @@ void CloseRecording(int64_t end_pump)
     g_recordFile = nullptr;
 }
 
+void RecordAnswer(const TDialogAnswer& answer)
+{
+    if (!g_recordFile) return;
+    if (g_headerWritten)
+        Write(FormatReplayAnswer(answer));
+    else
+        g_pendingEntries += FormatReplayAnswer(answer);
+    std::fflush(g_recordFile);
+}
+
 void StartReplay(RReplay replay)
 {
     g_replay = std::move(replay);
     g_replayNext = 0;
+    g_replayNextAnswer = 0;
     g_replaying = true;
 }
 
@@ -355,4 +421,17 @@ void StopReplay()
     g_replaying = false;
     g_replay = RReplay();
     g_replayNext = 0;
+    g_replayNextAnswer = 0;
+}
+
+bool ReplayCarriesAnswers()
+{
+    return g_replaying && g_replay.header.version >= 2;
+}
+
+bool TakeReplayAnswer(TDialogAnswer& out)
+{
+    if (!g_replaying || g_replayNextAnswer >= g_replay.answers.size()) return false;
+    out = g_replay.answers[g_replayNextAnswer++];
+    return true;
 }

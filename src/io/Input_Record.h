@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,8 @@
 // Recording and replaying what the devices reported, so that a run can be
 // played again exactly (docs/replay-format.md describes the file).
 
-enum : int32_t { REPLAY_VERSION = 1 };
+// Version 2 added the answers of dialogs; files of version 1 still read.
+enum : int32_t { REPLAY_VERSION = 2, REPLAY_OLDEST_VERSION = 1 };
 
 using TGameGuid = std::array<uint8_t, 16>;
 
@@ -33,10 +35,15 @@ struct RReplayEntry {
     RInputMessage message;
 };
 
+// What one dialog was answered with; no text: it took its Escape or default
+// result.
+using TDialogAnswer = std::optional<std::string>;
+
 struct RReplay {
     RReplayHeader header;
-    std::vector<RReplayEntry> entries;  // in pump order
-    int64_t end_pump = 0;               // the last pump of the recorded run
+    std::vector<RReplayEntry> entries;   // in pump order
+    std::vector<TDialogAnswer> answers;  // in the order the dialogs were shown
+    int64_t end_pump = 0;                // the last pump of the recorded run
 };
 
 // Reads the text of a replay file. False with a one-line reason (without
@@ -47,6 +54,8 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error);
 std::string FormatReplayHeader(const RReplayHeader& header);
 std::string FormatReplayEntry(const RReplayEntry& entry);
 std::string FormatReplayEnd(int64_t end_pump);
+// "answer TEXT" (backslash, CR and LF written as \\, \r, \n) or "noanswer".
+std::string FormatReplayAnswer(const TDialogAnswer& answer);
 
 // Reads and parses a replay file; the error names the file.
 bool ReadReplayFile(const std::string& path, RReplay& out, std::string& error);
@@ -63,6 +72,8 @@ void RecordHeader(const RReplayHeader& header);
 void RecordEntry(const RReplayEntry& entry);
 // Writes the end line and closes the file.
 void CloseRecording(int64_t end_pump);
+// Keeps the answer a dialog got, so that the replay gives it again.
+void RecordAnswer(const TDialogAnswer& answer);
 
 // The replay this run plays instead of the devices.
 void StartReplay(RReplay replay);
@@ -76,3 +87,7 @@ void TakeReplayMessages(int64_t pump, std::vector<RReplayEntry>& out);
 // last pump has passed.
 bool ReplayFinished(int64_t pump);
 void StopReplay();
+// Whether the replay recorded dialog answers (files of version 1 have none).
+bool ReplayCarriesAnswers();
+// The next recorded answer; false once every recorded answer has been taken.
+bool TakeReplayAnswer(TDialogAnswer& out);

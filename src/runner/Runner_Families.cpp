@@ -5,6 +5,7 @@
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Transition.h"
+#include "io/Function_Dialog.h"
 #include "io/Function_File.h"
 #include "io/Function_Input.h"
 #include "particles/Function_Particles.h"
@@ -83,4 +84,5 @@ void RegisterAllFunctions()
     RegisterCDFunctions();
     RegisterParticleFunctions();
     RegisterTransitionFunctions();
+    RegisterDialogFunctions();
 }

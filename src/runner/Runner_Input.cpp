@@ -5,6 +5,9 @@
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
+#include "io/Dialog_Answers.h"
+#include "io/Dialog_Error.h"
+#include "io/Dialog_Info.h"
 #include "io/Function_Input.h"
 #include "io/Input_Pump.h"
 #include "io/Input_Record.h"
@@ -12,6 +15,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "runner/Runner_Main.h"
+#include "script/Code_Error.h"
 #include "world/Event_Input.h"
 #include "world/Save_Game.h"
 
@@ -74,6 +78,7 @@ RFunctionKeyActions GameFunctionKeys()
     keys.save_game = QuickSave;
     keys.load_game = QuickLoad;
     keys.save_screenshot = SaveScreenshot;
+    keys.show_information = ShowGameInformation;
     return keys;
 }
 
@@ -101,6 +106,9 @@ bool StartInputSession(RRunOptions& options, std::string& error)
         if (!OpenRecording(options.record_path, error)) return false;
         if (!options.seed) options.seed = uint32_t(RealClockMicros());
     }
+    if (!options.answers_path.empty() && !LoadAnswersFile(options.answers_path, error)) return false;
+    // Dialogs answer from the script when no one can, and in a replay that kept their answers.
+    SetScriptedDialogs(options.headless || !options.answers_path.empty() || ReplayCarriesAnswers());
     return true;
 }
 
@@ -117,6 +125,11 @@ bool AttachGameInput()
     AttachInput(devices);
     SetLiveInput(devices);
     ResetInputEvents();
+    SetErrorWindow(ShowErrorDialog);
+    const RGameInformation& info = game.game_information;
+    SetGameInformation({info.background_colour, info.in_game_window, info.caption, info.left, info.top,
+                        info.width, info.height, info.show_border, info.sizeable, info.stay_on_top,
+                        info.freeze_game, info.text});
     if (Recording()) {
         RReplayHeader header;
         header.game_id = game.game_id;
@@ -130,6 +143,7 @@ bool AttachGameInput()
 
 void FinishGameInput()
 {
+    SetErrorWindow(nullptr);
     CloseRecording(PumpCount());
     DetachInput();
 }

@@ -26,6 +26,7 @@ struct RRunOptions {
     std::vector<std::pair<int64_t, std::string>> screenshots;
     std::string record_path;         // --record: the input of this run is written there
     std::string replay_path;         // --replay: the input comes from there instead of the devices
+    std::string answers_path;        // --answers: the answers of dialogs, one a line
     int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
     std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
 };

@@ -38,6 +38,8 @@ const char kRunHelp[] =
     "                      and the game's identity to FILE (see docs/replay-format.md)\n"
     "  --replay FILE       take the input from a recording instead of the devices; with\n"
     "                      --fast the run repeats the recorded one exactly\n"
+    "  --answers FILE      answer the game's dialogs from FILE, one answer a line, instead of\n"
+    "                      opening them; each dialog prints a line (see docs/dialogs.md)\n"
     "  --screenshot STEP:FILE.png\n"
     "                      save the frame shown after step STEP (1 is the first step) as a\n"
     "                      picture; may be given several times\n"
@@ -138,6 +140,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
                 return false;
             }
             options.audio_out = value;
+        } else if (word == "--answers") {
+            if (!takeValue("a file name")) return false;
+            if (value.empty()) {
+                error = "option --answers needs a file name";
+                return false;
+            }
+            options.answers_path = value;
         } else if (word == "--record" || word == "--replay") {
             if (!takeValue("a file name")) return false;
             if (value.empty()) {

@@ -2,13 +2,59 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "io/Dialog_Error.h"
+#include "io/Dialog_Message.h"
+#include "io/Input_State.h"
 #include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Score_Table.h"
+#include "world/Variable_Instance.h"
 
 namespace {
+
+// Show table: a score that makes the table goes in with an empty name, and
+// the name typed in the window replaces it (an empty one when the player
+// closed the window without typing).
+void ShowScoreTable(int32_t score)
+{
+    const int32_t new_rank = AddScoreEntry("", score);
+    std::vector<RScoreRow> rows;
+    for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank)
+        rows.push_back({ScoreEntryName(rank), ScoreEntryScore(rank)});
+    const std::string name = ShowScoreDialog(g_HighscoreSettings.caption, rows, new_rank);
+    if (new_rank > 0) WriteScoreEntry(new_rank, name, ScoreEntryScore(new_rank));
+    IoClear();
+}
+
+BUILTIN(F_Show)
+{
+    ShowScoreTable(ValueToInt(args[0]));
+}
+
+BUILTIN(F_ShowExt)
+{
+    RHighscoreSettings& s = g_HighscoreSettings;
+    s.background = ValueToInt(args[1]);
+    s.border = args[2].real >= 0.5;
+    s.new_colour = ValueToInt(args[3]);
+    s.other_colour = ValueToInt(args[4]);
+    s.font_name = ArgText(args[5]);
+    s.font_size = ValueToInt(args[6]);
+    ShowScoreTable(ValueToInt(args[0]));
+}
+
+BUILTIN(F_AddCurrent)
+{
+    const int32_t score = g_Score.score;
+    if (score <= ScoreEntryScore(HIGHSCORE_RANKS)) return;
+    const std::string name = ShowInputBox(
+        "string", "You reached a place in the highscore table.\rPlease provide your name.", "player");
+    AddScoreEntry(name, score);
+    IoClear();
+}
 
 BUILTIN(F_SetBackground)
 {
@@ -97,6 +143,9 @@ BUILTIN(F_DrawHighscore)
 }
 
 const RFunctionEntry kHighscoreFunctions[] = {
+    {"highscore_show", F_Show, 1},
+    {"highscore_show_ext", F_ShowExt, 7},
+    {"highscore_add_current", F_AddCurrent, 0},
     {"highscore_set_background", F_SetBackground, 1},
     {"highscore_set_border", F_SetBorder, 1},
     {"highscore_set_font", F_SetFont, 3},

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "io/Dialog_Error.h"
+#include "io/Dialog_Message.h"
+#include "io/Input_State.h"
 #include "platform/Platform_Registry.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Variable_Instance.h"

@@ -4,6 +4,7 @@
 # (N from DIR/steps, default 10) and compares standard output with DIR/expected.txt.
 # A DIR/input.replay is played as the game's input (--replay).
 # A DIR/options file holds more options for the run, separated by blanks.
+# A DIR/answers file answers the game's dialogs (--answers, see docs/dialogs.md).
 # A DIR/project file names another folder (relative to DIR) whose project is played, so
 # that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
@@ -23,6 +24,7 @@ replay=()
 [ -f "$dir/input.replay" ] && replay=(--replay "$dir/input.replay")
 options=()
 [ -f "$dir/options" ] && read -r -a options <"$dir/options"
+[ -f "$dir/answers" ] && replay+=(--answers "$dir/answers")
 
 project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")

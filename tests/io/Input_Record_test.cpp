@@ -106,8 +106,8 @@ TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
     const RCase cases[] = {
         {"", "the file is empty"},
         {"PK\x03\x04 something else", "not a replay file (it does not begin with \"orvana-replay\")"},
-        {"orvana-replay 2\n",
-         "line 1: replay format version 2 is not supported (this runner reads version 1)"},
+        {"orvana-replay 3\n",
+         "line 1: replay format version 3 is not supported (this runner reads versions 1 to 2)"},
         {good.substr(0, good.size() - 6), "the file is truncated (it stops before its end line)"},
         {good.substr(0, good.size() - 30),
          "the file is truncated (it stops before its end line)"},  // inside a line

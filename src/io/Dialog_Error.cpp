@@ -1,0 +1,54 @@
+#include "io/Dialog_Error.h"
+
+#include <cstdio>
+
+#include "io/Dialog_Answers.h"
+#include "io/Dialog_Message.h"
+#include "platform/Platform_Dialogs.h"
+
+bool ShowErrorDialog(const std::string& text, bool allow_ignore)
+{
+    if (ScriptedDialogs()) {
+        std::string shown;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            shown += text[i] == '\r' ? '\n' : text[i];
+        }
+        std::fprintf(stderr, "%s\n", shown.c_str());
+        std::fflush(stderr);
+        const bool abort = NextErrorAnswerIsAbort();
+        return abort || !allow_ignore;
+    }
+    const int pressed =
+        ShowButtonsWindow("Error Messages", text, {"&Abort", allow_ignore ? "&Ignore" : "", ""});
+    KeepTypedAnswer(std::string(pressed == 2 ? "[error] ignore" : "[error] abort"));
+    return pressed != 2;
+}
+
+std::string ShowScoreDialog(const std::string& caption, const std::vector<RScoreRow>& rows, int32_t new_rank)
+{
+    std::string table;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) table += '\r';
+        table += std::to_string(i + 1) + ". " +
+                 (int32_t(i + 1) == new_rank ? std::string("|") : rows[i].name) + " " +
+                 std::to_string(rows[i].score);
+    }
+    if (ScriptedDialogs()) {
+        // Every dialog takes one answer; only a new place makes it the name.
+        std::optional<std::string> answer = NextAnswer();
+        const std::string name = new_rank >= 1 && answer ? *answer : "";
+        PrintDialogLine("highscore", caption + ": " + table, new_rank >= 1 ? name : "closed");
+        return name;
+    }
+    if (new_rank < 1) {
+        ShowButtonsWindow(caption, table, {"", "OK", ""});
+        KeepTypedAnswer(std::nullopt);
+        return "";
+    }
+    std::string name;
+    if (!AskTextInWindow(caption, table + "\r\rYour name:", "", name))
+        ShowButtonsWindow(caption, table, {"", "OK", ""});
+    KeepTypedAnswer(name);
+    return name;
+}
