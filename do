@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-dev libepoxy-dev
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev libpugixml-dev
-          libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev
+          libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev libenet-dev
           clang-format)
 BENCH_PACKAGES=(lua5.4 love xvfb)
 BUILD=build

@@ -6,6 +6,7 @@
 #include "graphics/Function_Surface.h"
 #include "graphics/Function_Texture.h"
 #include "io/Function_Input.h"
+#include "net/Function_Multiplayer.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
 #include "resources/Function_Font.h"
@@ -13,6 +14,7 @@
 #include "resources/Function_Path.h"
 #include "resources/Function_Sprite.h"
 #include "resources/Function_Text.h"
+#include "runner/Runner_Main.h"
 #include "script/Function_Code.h"
 #include "script/Function_Date.h"
 #include "script/Function_System.h"
@@ -78,4 +80,5 @@ void RegisterAllFunctions()
     });
     RegisterFontFunctions();
     RegisterTextFunctions();
+    RegisterMultiplayerFunctions([] { return GameData().guid; });
 }
