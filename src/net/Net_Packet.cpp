@@ -21,6 +21,13 @@ void CNetWriter::F64(double v)
     for (int i = 0; i < 8; ++i) U8(uint8_t(bits >> (8 * i)));
 }
 
+void CNetWriter::Bytes(std::span<const uint8_t> b)
+{
+    const size_t n = m_bytes.size();
+    m_bytes.resize(n + b.size());
+    if (!b.empty()) std::memcpy(m_bytes.data() + n, b.data(), b.size());
+}
+
 void CNetWriter::Text(std::string_view s, size_t limit)
 {
     s = s.substr(0, std::min(s.size(), limit));

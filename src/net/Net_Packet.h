@@ -36,7 +36,7 @@ class CNetWriter {
     void U16(uint16_t v);
     void U32(uint32_t v);
     void F64(double v);
-    void Bytes(std::span<const uint8_t> b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
+    void Bytes(std::span<const uint8_t> b);
     // A 32-bit length, then the bytes; cut to `limit` characters.
     void Text(std::string_view s, size_t limit = kMaxPacketString);
     std::vector<uint8_t>& Result() { return m_bytes; }

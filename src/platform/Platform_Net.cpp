@@ -220,6 +220,14 @@ void TNetSocket::Close()
     m_socket = -1;
 }
 
+RNetAddress TNetSocket::Address() const
+{
+    sockaddr_in s{};
+    socklen_t len = sizeof s;
+    if (m_socket < 0 || getsockname(m_socket, reinterpret_cast<sockaddr*>(&s), &len) != 0) return {};
+    return {s.sin_addr.s_addr, ntohs(s.sin_port)};
+}
+
 bool TNetSocket::SendTo(const RNetAddress& to, std::span<const uint8_t> bytes)
 {
     if (m_socket < 0) return false;

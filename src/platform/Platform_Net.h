@@ -78,6 +78,7 @@ class TNetSocket {
     bool Open(const RNetAddress& bind, bool broadcast);
     void Close();
     bool IsOpen() const { return m_socket >= 0; }
+    RNetAddress Address() const;
     bool SendTo(const RNetAddress& to, std::span<const uint8_t> bytes);
     // Takes one waiting datagram (after waiting at most `wait_ms`); false when none.
     bool Receive(std::vector<uint8_t>& data, RNetAddress& from, uint32_t wait_ms = 0);
