@@ -131,16 +131,13 @@ std::string Slurp(const fs::path& path)
 
 class CRunners {
   public:
-    CRunners(int players, bool migrate)
-        : m_dir(fs::temp_directory_path() / ("orvana-net-" + std::to_string(getpid())))
+    // Packs the text project in `project` (see WriteTestGame).
+    explicit CRunners(const fs::path& project)
+        : m_dir(fs::temp_directory_path() / ("orvana-net-run-" + std::to_string(getpid())))
     {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        std::ofstream(m_dir / "game.toml") << kGameToml;
-        std::ofstream(m_dir / "create.osc")
-            << Replace(Replace(kCreate, "@N@", std::to_string(players)), "@MIGRATE@", migrate ? "1" : "0");
-        std::ofstream(m_dir / "step.osc") << kStep;
-        const std::string pack = std::string(ORVANA_BINARY) + " pack " + m_dir.string() + " -o " +
+        const std::string pack = std::string(ORVANA_BINARY) + " pack " + project.string() + " -o " +
                                  (m_dir / "game").string() + " -q";
         packed = std::system(pack.c_str()) == 0;
     }
@@ -161,8 +158,8 @@ class CRunners {
             freopen((work / "out").c_str(), "w", stdout);
             freopen((work / "err").c_str(), "w", stderr);
             const std::string game = (m_dir / "game").string();
-            execl(ORVANA_BINARY, ORVANA_BINARY, "run", "--headless", "--fast", "--log", "--steps", "3000000",
-                  game.c_str(), static_cast<char*>(nullptr));
+            execl(ORVANA_BINARY, ORVANA_BINARY, "run", "--headless", "--fast", "--log", "--seed", "1",
+                  "--steps", "3000000", game.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         m_pids.push_back(pid);
@@ -203,21 +200,46 @@ class CRunners {
     std::vector<pid_t> m_pids;
 };
 
+// The test game for `players`, written into a fresh folder.
+class CTestGame {
+  public:
+    CTestGame(int players, bool migrate)
+        : dir(fs::temp_directory_path() / ("orvana-net-game-" + std::to_string(getpid())))
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "game.toml") << kGameToml;
+        std::ofstream(dir / "create.osc")
+            << Replace(Replace(kCreate, "@N@", std::to_string(players)), "@MIGRATE@", migrate ? "1" : "0");
+        std::ofstream(dir / "step.osc") << kStep;
+    }
+    ~CTestGame() { fs::remove_all(dir); }
+    fs::path dir;
+};
+
 // Starts the host, waits until its session can be found, then the others.
-std::vector<std::string> Play(int players, bool migrate, uint16_t port)
+std::vector<std::string> PlayProject(const fs::path& project, const TNetGuid& game, int players,
+                                     uint16_t port)
 {
     setenv("ORVANA_NET_DISCOVERY", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
-    CRunners runners(players, migrate);
+    CRunners runners(project);
     EXPECT_TRUE(runners.packed);
     runners.Start(0);
     CNetSession finder;
     SetUpClient(finder, port);
+    finder.SetGame(game);
     bool hosting = false;
     for (uint32_t start = NetMilliseconds(); !hosting && NetMilliseconds() - start < 20000;)
         hosting = !finder.Find().empty();
     EXPECT_TRUE(hosting);
     for (int i = 1; i < players; ++i) runners.Start(i);
     return runners.Finish(120);
+}
+
+std::vector<std::string> Play(int players, bool migrate, uint16_t port)
+{
+    CTestGame game(players, migrate);
+    return PlayProject(game.dir, kTestGame, players, port);
 }
 
 std::string Expected(int players, bool host, const std::string& extra = "")
@@ -258,6 +280,21 @@ TEST(Runners, HostMigratesWhenTheHostLeaves)
     EXPECT_TRUE((out[1] == hosting && out[2] == joined) || (out[1] == joined && out[2] == hosting))
         << out[1] << "----\n"
         << out[2];
+}
+
+// Two runners play the example game to its end, in lockstep: both see the
+// same game, move for move.
+TEST(Runners, TwoPlayTheCoinDuelExample)
+{
+    const fs::path example =
+        fs::path(ORVANA_TEST_DATA).parent_path().parent_path().parent_path() / "examples" / "coin_duel";
+    const TNetGuid guid = {0xc0, 0xd1, 0xe2, 0xf3, 0x04, 0x15, 0x26, 0x37,
+                           0x48, 0x59, 0x6a, 0x7b, 0x8c, 0x9d, 0xad, 0xbe};
+    const std::vector<std::string> out = PlayProject(example, guid, 2, TestPort(14));
+    ASSERT_EQ(out.size(), 2u);
+    const std::string result = "host 5 : 4 guest after 516 steps\n";
+    EXPECT_EQ(out[0], "hosting, waiting for a player\nplaying against guest\nyou win\n" + result);
+    EXPECT_EQ(out[1], "joined Coin duel\nplaying against host\nyou lose\n" + result);
 }
 
 }  // namespace
