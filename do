@@ -49,7 +49,7 @@ cmd_build() {
 # Tests whose subjects read outside input (game files, streams, pictures, replay
 # files, sprite and path records) also run under AddressSanitizer and UBSan, in a
 # build of their own.
-SANITIZED_SUITES=(common runner graphics world stdlib io resources)
+SANITIZED_SUITES=(common runner graphics world stdlib io resources net)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 

@@ -50,10 +50,13 @@ y = 0
 // The game's code; @N@ is the number of players, @MIGRATE@ the session mode.
 const char* kCreate = R"osc(n = @N@
 migrate = @MIGRATE@
+hosted = false
 state = 0
 got = 0
 longs = 0
 dones = 0
+fours = 0
+told = false
 values = 0
 mplay_init_tcpip("")
 mplay_session_mode(migrate)
@@ -62,6 +65,7 @@ if (mplay_session_find() > 0) {
     show_debug_message("joined " + string(ok) + " with status " + string(mplay_session_status()))
 } else {
     ok = mplay_session_create("net test", n, "host")
+    hosted = true
     show_debug_message("created " + string(ok) + " with status " + string(mplay_session_status()))
 }
 )osc";
@@ -74,6 +78,7 @@ const char* kStep = R"osc(while (mplay_message_receive(0)) {
         if (string_length(mplay_message_value()) == 32000) longs += 1
     }
     if (mplay_message_id() == 3) dones += 1
+    if (mplay_message_id() == 4) fours += 1
 }
 if (state == 0) {
     if (mplay_player_find() == n) {
@@ -99,15 +104,18 @@ if (state == 0) {
 } else if (state == 2) {
     if (dones == n - 1) {
         show_debug_message("messages " + string(got) + ", values " + string(values) + ", long strings " + string(longs))
-        if (migrate && mplay_session_status() == 2) state = 3 else state = 4
+        if (migrate && !hosted) state = 3 else state = 4
     }
 } else if (state == 3) {
     // The host has gone: the one with the lowest id hosts from now on.
-    if (mplay_player_find() == n - 1) {
+    // The two stay until each has seen the other get there.
+    if (!told && mplay_player_find() == n - 1) {
         show_debug_message("after the host left: players " + string(n - 1))
         if (mplay_session_status() == 1) show_debug_message("hosting now, found " + string(mplay_session_find()))
-        state = 4
+        mplay_message_send_guaranteed(0, 4, "migrated")
+        told = true
     }
+    if (told && fours == n - 2) state = 4
 } else if (state == 4) {
     mplay_end()
     show_debug_message("left, status " + string(mplay_session_status()) + " " + string(mplay_connect_status()))
