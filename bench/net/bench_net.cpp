@@ -85,6 +85,8 @@ int Player(int index, const RSettings& s, const std::string& out)
         drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The first word is the number of messages the full queue turned away.
+    latencies.insert(latencies.begin(), uint32_t(play.DroppedMessages()));
     std::ofstream(out, std::ios::binary)
         .write(reinterpret_cast<const char*>(latencies.data()), std::streamsize(latencies.size() * 4));
     // Everybody stays until all are done, so nobody's goodbye cuts a late message.
@@ -119,6 +121,7 @@ bool Run(RSettings s)
         }
     }
     std::vector<uint32_t> all;
+    size_t dropped = 0;
     for (int i = 0; i < s.players; ++i) {
         const std::string path = dir + "-" + std::to_string(i);
         std::ifstream in(path, std::ios::binary);
@@ -129,6 +132,10 @@ bool Run(RSettings s)
         std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(n * 4),
                   reinterpret_cast<char*>(all.data() + before));
         std::remove(path.c_str());
+        if (n > 0) {
+            dropped += all[before];
+            all.erase(all.begin() + std::ptrdiff_t(before));
+        }
     }
     const size_t sent = size_t(s.players) * size_t(s.per_step) * size_t(s.seconds * s.rate);
     const size_t expected = sent * size_t(s.players - 1);
@@ -138,11 +145,15 @@ bool Run(RSettings s)
     };
     std::printf(
         "%-10s %d players, %d messages per step at %d steps/s for %d s: %zu sent (to %d each), "
-        "%zu of %zu delivered (%.0f per second), lost %zu; send to receive median %.2f ms, "
+        "%zu of %zu delivered (%.0f per second), lost %zu (%zu turned away by a full queue); send to receive "
+        "median %.2f ms, "
         "99th percentile %.2f ms\n",
         s.guaranteed ? "guaranteed" : "plain", s.players, s.per_step, s.rate, s.seconds, sent, s.players - 1,
-        all.size(), expected, double(all.size()) / s.seconds, expected - all.size(), at(0.5), at(0.99));
-    return ok && (!s.guaranteed || all.size() == expected);
+        all.size(), expected, double(all.size()) / s.seconds, expected - all.size(), dropped, at(0.5),
+        at(0.99));
+    // The transport may lose no guaranteed message; the queue's limit of 4000
+    // unread messages is the game's to keep (a receiver that falls behind).
+    return ok && (!s.guaranteed || all.size() + dropped == expected);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ void CNetPlay::Take(uint32_t sender, std::span<const uint8_t> bytes)
     RGamePacket packet;
     if (sender == 0 || !DecodeGamePacket(bytes, packet)) return;
     if (packet.kind == PACKET_MESSAGE) {
-        m_queue.Append({sender, packet.id, std::move(packet.value)});
+        if (!m_queue.Append({sender, packet.id, std::move(packet.value)})) ++m_dropped;
     } else if (packet.id >= 0 && packet.id <= kMaxSharedIndex) {
         if (m_shared.size() <= size_t(packet.id)) m_shared.resize(size_t(packet.id) + 1);
         m_shared[size_t(packet.id)] = std::move(packet.value);

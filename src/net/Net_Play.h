@@ -58,6 +58,8 @@ class CNetPlay {
     std::string MessageName() const;
 
     CNetSession& Session() { return m_session; }
+    // Messages lost because the queue was full of unread ones.
+    size_t DroppedMessages() const { return m_dropped; }
 
   private:
     void Pull();
@@ -74,6 +76,7 @@ class CNetPlay {
     std::vector<RValue> m_shared;
     CMessageQueue m_queue;
     RNetMessage m_current;
+    size_t m_dropped = 0;
 };
 
 // The one module of the running game.
