@@ -2,7 +2,9 @@
 // the loopback interface, each sending 100 messages to all others per step at
 // 60 steps per second for 10 seconds. Prints the messages delivered per second
 // and the time from send to receive (median and 99th percentile), for
-// guaranteed and for plain messages; guaranteed ones may not be lost.
+// guaranteed and for plain messages. Guaranteed ones may not be lost on the
+// way; those that a receiver's full queue (4000 unread) turns away are counted
+// apart.
 //
 // usage: bench_net [seconds] [messages per step] [players]
 
@@ -79,7 +81,7 @@ int Player(int index, const RSettings& s, const std::string& out)
         for (int i = 0; i < s.per_step; ++i)
             play.MessageSend(everybody, 1, RValue(NowMicros()), s.guaranteed);
     }
-    const double end = NowMicros() + 3e6;
+    const double end = NowMicros() + 20e6;
     const size_t expected = size_t(s.players - 1) * size_t(s.per_step) * size_t(steps);
     while (NowMicros() < end && latencies.size() < expected) {
         drain();
@@ -90,7 +92,7 @@ int Player(int index, const RSettings& s, const std::string& out)
     std::ofstream(out, std::ios::binary)
         .write(reinterpret_cast<const char*>(latencies.data()), std::streamsize(latencies.size() * 4));
     // Everybody stays until all are done, so nobody's goodbye cuts a late message.
-    const double linger = NowMicros() + 1e6;
+    const double linger = NowMicros() + 5e6;
     while (NowMicros() < linger) {
         play.MessageCount(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
