@@ -8,6 +8,7 @@
 #include "io/Function_Dialog.h"
 #include "io/Function_File.h"
 #include "io/Function_Input.h"
+#include "net/Function_Multiplayer.h"
 #include "particles/Function_Particles.h"
 #include "resources/Function_Background.h"
 #include "resources/Function_Draw_Resource.h"
@@ -17,6 +18,7 @@
 #include "resources/Function_Sprite.h"
 #include "resources/Function_Text.h"
 #include "runner/Function_DataFile.h"
+#include "runner/Runner_Main.h"
 #include "script/Function_Code.h"
 #include "script/Function_Date.h"
 #include "script/Function_System.h"
@@ -85,4 +87,5 @@ void RegisterAllFunctions()
     RegisterParticleFunctions();
     RegisterTransitionFunctions();
     RegisterDialogFunctions();
+    RegisterMultiplayerFunctions([] { return GameData().guid; });
 }
