@@ -232,13 +232,18 @@ void VoiceStop(int32_t voice)
     if (RVoice* v = Find(voice)) alSourceStopv(v->source_count, v->sources);
 }
 
+// The state of a voice's first source (its sources move together); stopped
+// for a voice that does not exist.
+static ALint VoiceState(int32_t voice)
+{
+    ALint state = AL_STOPPED;
+    if (RVoice* v = Find(voice)) alGetSourcei(v->sources[0], AL_SOURCE_STATE, &state);
+    return state;
+}
+
 bool VoicePlaying(int32_t voice)
 {
-    RVoice* v = Find(voice);
-    if (!v) return false;
-    ALint state = AL_STOPPED;
-    alGetSourcei(v->sources[0], AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return VoiceState(voice) == AL_PLAYING;
 }
 
 void VoicePause(int32_t voice)
@@ -253,11 +258,7 @@ void VoiceResume(int32_t voice)
 
 bool VoicePaused(int32_t voice)
 {
-    RVoice* v = Find(voice);
-    if (!v) return false;
-    ALint state = AL_STOPPED;
-    alGetSourcei(v->sources[0], AL_SOURCE_STATE, &state);
-    return state == AL_PAUSED;
+    return VoiceState(voice) == AL_PAUSED;
 }
 
 double VoiceOffset(int32_t voice)
