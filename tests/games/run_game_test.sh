@@ -44,9 +44,19 @@ for golden in "$dir"/screens/*.png; do
 done
 audio=()
 [ -f "$dir/audio.checks" ] && audio=(--audio-out "$work/audio.wav")
-(cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" "${shots[@]}" \
-  "${audio[@]}" "$work/game") >"$work/out" 2>"$work/err"
+play() {
+  (cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" \
+    "${shots[@]}" "${audio[@]}" "$work/game") >"$work/out" 2>"$work/err"
+}
+play
 status=$?
+# The leak checker itself sometimes crashes while it stops the graphics driver's
+# threads at exit; that says nothing about the game, so such a run is played once more.
+if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$work/err"; then
+  echo "the leak checker crashed at exit; playing the game once more"
+  play
+  status=$?
+fi
 if ! diff -u "$dir/expected.txt" <(tr -d '\r' <"$work/out"); then
   echo "standard output differs from expected.txt (- expected, + actual)"; exit 1
 fi
