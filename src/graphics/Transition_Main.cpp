@@ -159,6 +159,11 @@ void SetTransitionCall(TTransitionCall call)
     g_transition.call = call;
 }
 
+bool TransitionCallInstalled()
+{
+    return g_transition.call != nullptr;
+}
+
 void TransitionBegin(int32_t kind, void (*draw_frame)())
 {
     // A transition that never got its first frame (drawing was off) goes first.

@@ -28,6 +28,7 @@ bool TransitionExists(int32_t kind);
 // fraction); false with `error` on failure. Installed by the world.
 using TTransitionCall = bool (*)(int32_t function, RValue args[5], std::string& error);
 void SetTransitionCall(TTransitionCall call);
+bool TransitionCallInstalled();
 
 // Before the old room is left: with a valid kind, `draw_frame` draws the
 // current frame into the old-frame surface and the new-frame surface becomes

@@ -91,6 +91,11 @@ void SetParticleWorld(const RParticleWorld& world)
     g_world = world;
 }
 
+bool ParticleWorldInstalled()
+{
+    return g_world.room_speed && g_world.fps && g_world.room_width && g_world.room_height;
+}
+
 double EffectSpeedFactor()
 {
     const int32_t speed = Query(g_world.room_speed, 30), fps = Query(g_world.fps, 0);

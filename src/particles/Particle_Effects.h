@@ -14,6 +14,7 @@ struct RParticleWorld {
     int32_t (*room_height)() = nullptr;
 };
 void SetParticleWorld(const RParticleWorld& world);
+bool ParticleWorldInstalled();
 
 // Kind 0..11 (ef_*) at (x, y): size 0 small, 2 large, anything else medium.
 void EffectCreate(bool above, int32_t kind, double x, double y, int32_t size, int32_t colour);

@@ -25,7 +25,6 @@
 #include "runner/Runner_DataFile.h"
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Input.h"
-#include "runner/Runner_Particles.h"
 #include "runner/Runner_Progress.h"
 #include "runner/Runner_TempDir.h"
 #include "runner/Runner_Wiring.h"
@@ -222,7 +221,6 @@ bool PrepareGraphics()
 {
     if (!StartDisplay(g_RunOptions.headless)) return false;
     EnsureAllResourceTextures();
-    InstallParticlesAndTransitions();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
     return true;
 }
@@ -238,7 +236,6 @@ bool PrepareSounds()
     SoundEngineStart(options);
     MasterVolume(1.0);
     PrepareAllSounds();
-    g_LoopHooks.update_sound = SoundEngineUpdate;
     return true;
 }
 

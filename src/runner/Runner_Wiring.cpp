@@ -5,10 +5,14 @@
 
 #include "graphics/Display_Device.h"
 #include "graphics/Draw_Main.h"
+#include "graphics/Transition_Main.h"
 #include "io/Input_Pump.h"
 #include "io/Input_State.h"
+#include "particles/Particle_Effects.h"
+#include "particles/Particle_System.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Transition.h"
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
@@ -16,6 +20,7 @@
 #include "world/Event_Main.h"
 #include "world/Instance_List.h"
 #include "world/Room_Class.h"
+#include "world/Room_Draw.h"
 #include "world/Run_Main.h"
 
 namespace {
@@ -25,6 +30,12 @@ void CurrentRoomSize(int32_t& width, int32_t& height)
 {
     width = CurrentRoom().width;
     height = CurrentRoom().height;
+}
+
+RParticleWorld ParticleWorldOfRoom()
+{
+    return {[] { return CurrentRoom().speed; }, [] { return g_LoopState.fps; },
+            [] { return CurrentRoom().width; }, [] { return CurrentRoom().height; }};
 }
 
 bool WorldInstancesInstalled()
@@ -64,16 +75,28 @@ const RHook kHooks[] = {
     {"io: other window events (runner)", [] { SetOtherWindowEventHandler(OtherWindowEvent); },
      OtherWindowEventHandlerInstalled},
     {"io: window to room (runner)", [] { SetWindowToRoom(WindowToRoom); }, WindowToRoomInstalled},
+    // graphics -> runner: custom transitions run scripts with a temporary instance.
+    {"graphics: custom transition call (runner)", [] { SetTransitionCall(TransitionCaller()); },
+     TransitionCallInstalled},
+    // particles -> world: the effects follow the room's speed and size.
+    {"particles: room and speed (world)", [] { SetParticleWorld(ParticleWorldOfRoom()); },
+     ParticleWorldInstalled},
+    // world -> particles: drawn among the instances by depth. (A seam rather than
+    // a call upward: the room drawing tests put systems of their own here.)
+    {"world: particle systems in room drawing (particles)",
+     [] {
+         SetParticleDrawHooks({ParticleSystemsHighestDepth, ParticleSystemsNextDepth, ParticleSystemsDrawAt});
+     },
+     ParticleDrawHooksInstalled},
     // world -> runner
     {"world: function key actions (runner)", [] { SetFunctionKeyActions(GameFunctionKeys()); },
      FunctionKeyActionsInstalled},
 };
 
 // Not installed by anything yet, because their subsystems are not part of
-// this build: the particle systems in room drawing (SetParticleDrawHooks), the
-// windows that block input (SetInputBlockers), extension packages
-// (SetExtensionHooks) and the loop hooks of world/Run_Main.h. Each is empty
-// by default and then does nothing at its place.
+// this build: the windows that block input (SetInputBlockers), extension
+// packages (SetExtensionHooks) and the loop hooks of world/Run_Main.h. Each
+// is empty by default and then does nothing at its place.
 
 }  // namespace
 

@@ -181,6 +181,11 @@ void SetParticleDrawHooks(const RParticleDrawHooks& hooks)
     g_particles = hooks;
 }
 
+bool ParticleDrawHooksInstalled()
+{
+    return g_particles.highest_depth && g_particles.next_depth && g_particles.draw_at;
+}
+
 void UpdateViewMap()
 {
     const CRoom& room = CurrentRoom();

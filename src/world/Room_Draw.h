@@ -33,6 +33,7 @@ struct RParticleDrawHooks {
     void (*draw_at)(double depth) = nullptr;
 };
 void SetParticleDrawHooks(const RParticleDrawHooks& hooks);
+bool ParticleDrawHooksInstalled();
 
 // Sizes the drawing region to the room, or to the ports of its visible views.
 void FitRegionToRoom();

@@ -10,6 +10,7 @@
 #include "graphics/Transition_Main.h"
 #include "io/Input_Pump.h"
 #include "io/Input_State.h"
+#include "particles/Particle_System.h"
 #include "platform/Platform_Clock.h"
 #include "resources/Font_List.h"
 #include "resources/Path_Follow.h"
@@ -21,6 +22,7 @@
 #include "script/Script_Main.h"
 #include "script/Variable_Main.h"
 #include "sound/Sound_Class.h"
+#include "sound/Sound_Main.h"
 #include "stdlib/Support_Random.h"
 #include "world/Action_Class.h"
 #include "world/Event_Collision.h"
@@ -147,7 +149,7 @@ void TakeStep()
     if (RoomChangePending()) return;
     StepEvents(EV_STEP_END);
     if (RoomChangePending()) return;
-    Call(g_LoopHooks.update_particles);
+    ParticleSystemsUpdateAll();
     CurrentInstances().RemoveDestroyed();
     if (g_LoopState.automatic_draw) {
         FollowViews();
@@ -250,7 +252,7 @@ void MainLoop()
             if (room.speed <= 0) room.speed = 1;
             const int64_t wait = std::clamp<int64_t>(1000000 / room.speed - (now - t_ref), 0, 1000000);
             SleepMicros(wait);
-            Call(g_LoopHooks.update_sound);
+            SoundEngineUpdate();
             // The period's end, so that a late step is caught up by a shorter wait.
             t_ref = now + wait;
             if (t_ref < t_mark) t_mark = t_ref;

@@ -23,15 +23,13 @@ struct RLoopState {
 extern RLoopState g_LoopState;
 
 // What the loop calls for optional subsystems that are not part of this
-// build yet (particles, the debug window, extension packages). The loop calls
-// the world's own stages, input, collisions and drawing directly. An empty
-// hook does nothing at its place in the step; the step order stays the same
-// whichever exist. When one is built, the wiring (runner/Runner_Wiring.cpp)
-// installs it.
+// build yet (the debug window, extension packages). The loop calls the
+// world's own stages, input, collisions, particles, sound and drawing
+// directly. An empty hook does nothing at its place in the step; the step
+// order stays the same whichever exist. When one is built, the wiring
+// (runner/Runner_Wiring.cpp) installs it.
 struct RLoopHooks {
-    void (*update_particles)() = nullptr;
     void (*update_debug)() = nullptr;
-    void (*update_sound)() = nullptr;     // fades, and the head-less mix up to the clock
     bool (*init_extensions)() = nullptr;  // false: game start stops before the first room
     bool (*final_extensions)() = nullptr;
 };

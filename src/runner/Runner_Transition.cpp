@@ -1,14 +1,9 @@
-#include "runner/Runner_Particles.h"
+#include "runner/Runner_Transition.h"
 
 #include "graphics/Transition_Main.h"
-#include "particles/Particle_Effects.h"
-#include "particles/Particle_System.h"
 #include "script/Code_Main.h"
 #include "script/Script_Main.h"
 #include "world/Instance_Class.h"
-#include "world/Room_Class.h"
-#include "world/Room_Draw.h"
-#include "world/Run_Main.h"
 
 namespace {
 
@@ -36,11 +31,7 @@ bool CallTransition(int32_t function, RValue args[5], std::string& error)
 
 }  // namespace
 
-void InstallParticlesAndTransitions()
+TTransitionCall TransitionCaller()
 {
-    g_LoopHooks.update_particles = ParticleSystemsUpdateAll;
-    SetParticleDrawHooks({ParticleSystemsHighestDepth, ParticleSystemsNextDepth, ParticleSystemsDrawAt});
-    SetParticleWorld({[] { return CurrentRoom().speed; }, [] { return g_LoopState.fps; },
-                      [] { return CurrentRoom().width; }, [] { return CurrentRoom().height; }});
-    SetTransitionCall(CallTransition);
+    return CallTransition;
 }
