@@ -1,6 +1,8 @@
 // The file, INI and registry functions as games call them.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +150,75 @@ TEST_F(FileFunctions, SlotsAndTheirMessages)
     Call("file_bin_open", {"sub", 2.0});  // a folder where a file is expected
     EXPECT_EQ(Error(), "Error opening binary file.");
     EXPECT_EQ(Call("file_text_open_read", {"sub"}).real, -1);
+}
+
+TEST_F(FileFunctions, AFullDiskGivesTheWriteMessages)
+{
+    // Every write to this device fails with "no space left", as on a full disk.
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const double t = Call("file_text_open_write", {"/dev/full"}).real;
+    ASSERT_EQ(t, 1);
+    Call("file_text_write_string", {t, "lost"});
+    EXPECT_EQ(Error(), "Error writing string.");
+    Call("file_text_writeln", {t});
+    EXPECT_EQ(Error(), "Error writing line.");
+    Call("file_text_close", {t});
+    Call("file_text_write_string", {t, "x"});  // the slot is free again
+    EXPECT_EQ(Error(), "File not opened for writing.");
+
+    // Binary bytes wait in a buffer, so the failure shows when the file is closed.
+    const double b = Call("file_bin_open", {"/dev/full", 1.0}).real;
+    ASSERT_GE(b, 1);
+    Call("file_bin_write_byte", {b, 65.0});
+    Call("file_bin_close", {b});
+    EXPECT_EQ(Error(), "Error closing file.");
+    EXPECT_EQ(Call("file_bin_open", {"f", 1.0}).real, b);  // and the slot is free again
+}
+
+// Writing into a folder the player may not write to. Permissions do not hold
+// for the superuser, so a test run as root makes the attempts in a child
+// process that has become an ordinary user first.
+TEST_F(FileFunctions, AReadOnlyFolderGivesTheOpenMessages)
+{
+    // The game's own folder, where INI files must be, is the one locked.
+    std::ofstream(root / "game" / "old.ini") << "[a]\nk=old\n";
+    fs::permissions(root, fs::perms::all, fs::perm_options::add);
+    fs::permissions(root / "game", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_ends[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string seen;
+        Call("file_text_open_write", {"new.txt"});
+        seen += Error() + "|";
+        Call("file_bin_open", {"new.dat", 1.0});
+        seen += Error() + "|";
+        Call("ini_open", {"old.ini"});
+        Call("ini_write_string", {"a", "k", "new"});
+        seen += Error() + "|" + Text("ini_read_string", {"a", "k", ""});
+        Call("ini_close");
+        if (write(pipe_ends[1], seen.data(), seen.size()) != ssize_t(seen.size())) _exit(3);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string seen;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, size_t(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child could not run as an ordinary user";
+    EXPECT_EQ(
+        seen,
+        "Error opening file for writing.|Error opening binary file.|Error writing INI file old.ini|new");
+    EXPECT_EQ(Read(root / "game" / "old.ini"), "[a]\nk=old\n");  // the file is left as it was
+    EXPECT_FALSE(fs::exists(root / "game" / "new.txt"));
 }
 
 TEST_F(FileFunctions, BinaryOpenKeepsAndRewriteEmpties)
