@@ -7,6 +7,7 @@
 #include "common/Support_Stream.h"
 #include "graphics/BM32_Bitmap.h"
 #include "project/Import_Context.h"
+#include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 
@@ -151,7 +152,7 @@ void CImporter::Backgrounds()
 }
 
 // sound := <sound> <filename/> <filetype/> <kind/> <pan/> <volume/> <preload/> <effects>...</effects>
-// </sound> The text project has no sound fields yet, so each sound is its record's bytes.
+// </sound>
 void CImporter::Sounds()
 {
     std::string& toml = toml_kinds[IK_SOUND];
@@ -194,28 +195,23 @@ void CImporter::Sounds()
         if (has_data && (!UsableFileType(file_type) || !Exists(data_path)))
             throw EImportError(Describe(data_path) + ": missing (the sound's data, named by <filetype> in " +
                                file.Describe() + ")");
-        CStream record;
-        record.WriteInteger(800);
-        record.WriteInteger(kind);
-        record.WriteString(game_type);
-        record.WriteString(game_name);
-        record.WriteBoolean(has_data);
-        if (has_data) {
-            const std::string data = ReadBytes(data_path);
-            record.WriteInteger(static_cast<int32_t>(data.size()));
-            record.WriteBytes(data.data(), data.size());
-        }
-        record.WriteInteger(effects);
-        record.WriteReal(volume);
-        record.WriteReal(pan);
-        record.WriteBoolean(preload);
+        // The fields of [[sound]]; the data keeps the name and type the game knew it by.
         const std::string stem = Stem(IK_SOUND, name, i);
-        AddFile("sounds/" + stem + ".bin", std::string(record.Bytes().begin(), record.Bytes().end()));
-        toml += "[[sound]]\nname = " + Q(name) + "\nrecord = " + Q("sounds/" + stem + ".bin") + "\n\n";
+        std::ostringstream out;
+        out << "[[sound]]\nname = " << Q(name) << "\n";
+        if (has_data) {
+            out << "file = " << Q("sounds/" + stem + file_type) << "\n";
+            AddFile("sounds/" + stem + file_type, ReadBytes(data_path));
+        } else {
+            out << "has_data = false\n";
+        }
+        out << "kind = " << Q(SoundKindName(kind)) << "\n";
+        out << "file_type = " << Q(file_type) << "\nfile_name = " << Q(file_name) << "\n";
+        if (effects != 0) out << "effects = " << effects << "\n";
+        out << "volume = " << Real(volume) << "\npan = " << Real(pan) << "\n";
+        if (!preload) out << "preload = false\n";
+        toml += out.str() + "\n";
     }
-    if (!names.empty())
-        Count(IK_SOUND, std::to_string(names.size()) +
-                            " kept as record bytes (the text project has no sound fields yet)");
 }
 
 // font := <font> <fontName/> <bold/> <italic/> <rangeMin/> <rangeMax/> <size/> </font>
