@@ -53,17 +53,25 @@ std::string MapChars(std::string_view s, Map map)
 
 // Replaces the first occurrence of `from` (or all of them, left to right and
 // never overlapping); an empty `from` matches nothing.
+// The result grows piece by piece; a piece that would take it past the
+// string limit stops it before anything more is allocated.
 std::string Replace(std::string_view s, std::string_view from, std::string_view to, bool all)
 {
     if (from.empty()) return std::string(s);
     std::string out;
+    const auto append = [&out](std::string_view piece) {
+        if (piece.size() > g_GrowthLimits.string_length - out.size()) throw EGrowthLimit(STRING_TOO_LONG);
+        out.append(piece);
+    };
     size_t start = 0;
     for (size_t at; (at = s.find(from, start)) != std::string_view::npos;) {
-        out.append(s.substr(start, at - start)).append(to);
+        append(s.substr(start, at - start));
+        append(to);
         start = at + from.size();
         if (!all) break;
     }
-    return out.append(s.substr(start));
+    append(s.substr(start));
+    return out;
 }
 
 BUILTIN(F_String)

@@ -113,6 +113,18 @@ TEST_F(StringFunctions, StringFunctionsSeeNoTextInReals)
     EXPECT_EQ(Text("string_insert", {7, "ab", 2}), "ab");
 }
 
+TEST_F(StringFunctions, ReplacingPastTheStringLimitStopsBeforeGrowing)
+{
+    // Lowered, so that reaching it costs little; the real limit works alike.
+    const RGrowthLimits saved = g_GrowthLimits;
+    g_GrowthLimits.string_length = 1000;
+    const std::string hundred(100, 'a'), ten(10, 'b');
+    EXPECT_EQ(Call("string_replace_all", {hundred, "a", ten}).str.view().size(), 1000u);  // exactly the limit
+    EXPECT_THROW(Call("string_replace_all", {hundred + "a", "a", ten}), EGrowthLimit);
+    EXPECT_THROW(Call("string_replace", {std::string(995, 'x') + "a", "a", ten}), EGrowthLimit);
+    g_GrowthLimits = saved;
+}
+
 TEST_F(StringFunctions, FormattingFailureGivesErrorText)
 {
     RValue inf(1e308);
