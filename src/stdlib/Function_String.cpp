@@ -53,6 +53,13 @@ std::string MapChars(std::string_view s, Map map)
 
 // Replaces the first occurrence of `from` (or all of them, left to right and
 // never overlapping); an empty `from` matches nothing.
+// A text of `length` characters about to be built: past the string limit it
+// is refused before anything is allocated.
+void CheckLength(uint64_t length)
+{
+    if (length > g_GrowthLimits.string_length) throw EGrowthLimit(STRING_TOO_LONG);
+}
+
 // The result grows piece by piece; a piece that would take it past the
 // string limit stops it before anything more is allocated.
 std::string Replace(std::string_view s, std::string_view from, std::string_view to, bool all)
@@ -60,7 +67,7 @@ std::string Replace(std::string_view s, std::string_view from, std::string_view 
     if (from.empty()) return std::string(s);
     std::string out;
     const auto append = [&out](std::string_view piece) {
-        if (piece.size() > g_GrowthLimits.string_length - out.size()) throw EGrowthLimit(STRING_TOO_LONG);
+        CheckLength(uint64_t(out.size()) + piece.size());
         out.append(piece);
     };
     size_t start = 0;
@@ -97,7 +104,10 @@ BUILTIN(F_StringFormat)
     }
     std::string text = FormatFixed(args[0].real, decimals, 18);
     int64_t total = Int(args[1]);
-    if (total > int64_t(text.size())) text.insert(0, size_t(total - int64_t(text.size())), ' ');
+    if (total > int64_t(text.size())) {
+        CheckLength(uint64_t(total));
+        text.insert(0, size_t(total - int64_t(text.size())), ' ');
+    }
     result.SetString(text);
 }
 
@@ -164,8 +174,10 @@ BUILTIN(F_StringInsert)
 {
     // Positions before the start insert at the start, after the end append.
     std::string s(Text(args[1]));
+    const std::string_view inserted = Text(args[0]);
+    CheckLength(uint64_t(s.size()) + inserted.size());
     int64_t index = std::clamp<int64_t>(Int(args[2]), 1, int64_t(s.size()) + 1);
-    s.insert(size_t(index - 1), Text(args[0]));
+    s.insert(size_t(index - 1), inserted);
     result.SetString(s);
 }
 

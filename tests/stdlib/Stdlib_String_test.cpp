@@ -113,7 +113,7 @@ TEST_F(StringFunctions, StringFunctionsSeeNoTextInReals)
     EXPECT_EQ(Text("string_insert", {7, "ab", 2}), "ab");
 }
 
-TEST_F(StringFunctions, ReplacingPastTheStringLimitStopsBeforeGrowing)
+TEST_F(StringFunctions, TextsPastTheStringLimitAreRefusedBeforeTheyGrow)
 {
     // Lowered, so that reaching it costs little; the real limit works alike.
     const RGrowthLimits saved = g_GrowthLimits;
@@ -122,6 +122,9 @@ TEST_F(StringFunctions, ReplacingPastTheStringLimitStopsBeforeGrowing)
     EXPECT_EQ(Call("string_replace_all", {hundred, "a", ten}).str.view().size(), 1000u);  // exactly the limit
     EXPECT_THROW(Call("string_replace_all", {hundred + "a", "a", ten}), EGrowthLimit);
     EXPECT_THROW(Call("string_replace", {std::string(995, 'x') + "a", "a", ten}), EGrowthLimit);
+    EXPECT_EQ(Call("string_format", {1.0, 1000, 0.0}).str.view().size(), 1000u);
+    EXPECT_THROW(Call("string_format", {1.0, 2147483647.0, 0.0}), EGrowthLimit);
+    EXPECT_THROW(Call("string_insert", {std::string(600, 'x'), std::string(401, 'y'), 1}), EGrowthLimit);
     g_GrowthLimits = saved;
 }
 
