@@ -152,6 +152,7 @@ void CDS_Queue::Clear()
 
 void CDS_Queue::Enqueue(const RValue& v)
 {
+    CheckRoomForOneMore(size_t(m_end - m_start));
     if (size_t(m_end) >= m_items.size()) m_items.resize(size_t(m_end) + 16);
     m_items[size_t(m_end++)] = v;
 }
@@ -214,6 +215,7 @@ bool CDS_Queue::Read(std::string_view text)
 void CDS_List::Insert(int64_t pos, const RValue& v)
 {
     if (pos < 0 || pos > Size()) return;
+    CheckRoomForOneMore(m_items.size());
     m_items.insert(m_items.begin() + pos, v);
 }
 
@@ -330,6 +332,7 @@ int64_t CDS_Map::FindEqual(const RValue& key) const
 
 void CDS_Map::Add(const RValue& key, const RValue& value)
 {
+    CheckRoomForOneMore(m_keys.size());
     size_t i = UpperBound(key);
     m_keys.insert(m_keys.begin() + i, key);
     m_values.insert(m_values.begin() + i, value);
@@ -413,6 +416,7 @@ void CDS_Priority::Clear()
 
 void CDS_Priority::Add(const RValue& value, const RValue& priority)
 {
+    CheckRoomForOneMore(m_values.size());
     m_values.push_back(value);
     m_priorities.push_back(priority);
 }

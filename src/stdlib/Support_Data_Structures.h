@@ -19,6 +19,16 @@ void SetDSPrecision(double tolerance);
 // every real sorts before every string.
 int CompareValues(const RValue& a, const RValue& b);
 
+inline constexpr const char* DS_TOO_LARGE = "Data structure size is too large.";
+
+// Before a structure holding `size` elements takes one more: past the element
+// limit (the one arrays have) the growth is refused with DS_TOO_LARGE, before
+// memory runs out and while every size still fits the 32-bit counts.
+inline void CheckRoomForOneMore(size_t size)
+{
+    if (size >= g_GrowthLimits.array_elements) throw EGrowthLimit(DS_TOO_LARGE);
+}
+
 // A random integer in 0 .. n-1, drawn from the engine's one generator.
 using TRandomBelow = int32_t (*)(int32_t n);
 
@@ -26,7 +36,11 @@ class CDS_Stack {
   public:
     int32_t Size() const { return int32_t(m_items.size()); }
     void Clear() { m_items.clear(); }
-    void Push(const RValue& v) { m_items.push_back(v); }
+    void Push(const RValue& v)
+    {
+        CheckRoomForOneMore(m_items.size());
+        m_items.push_back(v);
+    }
     RValue Pop();
     RValue Top() const;
 
@@ -62,7 +76,11 @@ class CDS_List {
   public:
     int32_t Size() const { return int32_t(m_items.size()); }
     void Clear() { m_items.clear(); }
-    void Add(const RValue& v) { m_items.push_back(v); }
+    void Add(const RValue& v)
+    {
+        CheckRoomForOneMore(m_items.size());
+        m_items.push_back(v);
+    }
     void Insert(int64_t pos, const RValue& v);
     void Replace(int64_t pos, const RValue& v);
     void Delete(int64_t pos);

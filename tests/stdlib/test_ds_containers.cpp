@@ -86,6 +86,37 @@ TEST_F(DsContainers, TableReusesLowestFreeSlot)
     for (int64_t bad : {-1L, 4L, 1L << 40}) EXPECT_EQ(t.Find(bad), nullptr) << bad;
 }
 
+TEST_F(DsContainers, EveryKindStopsGrowingAtTheElementLimit)
+{
+    // Lowered, so that reaching it costs little; the real limit works alike.
+    const RGrowthLimits saved = g_GrowthLimits;
+    g_GrowthLimits.array_elements = 100;
+    CDS_Stack stack;
+    CDS_Queue queue;
+    CDS_List list;
+    CDS_Map map;
+    CDS_Priority priority;
+    for (int i = 0; i < 100; ++i) {
+        stack.Push(i);
+        queue.Enqueue(i);
+        list.Add(i);
+        map.Add(i, i);
+        priority.Add(i, i);
+    }
+    EXPECT_THROW(stack.Push(0.0), EGrowthLimit);
+    EXPECT_THROW(queue.Enqueue(0.0), EGrowthLimit);
+    EXPECT_THROW(list.Add(0.0), EGrowthLimit);
+    EXPECT_THROW(list.Insert(0, 0.0), EGrowthLimit);
+    EXPECT_THROW(map.Add(0.5, 0.0), EGrowthLimit);
+    EXPECT_THROW(priority.Add(0.0, 0.0), EGrowthLimit);
+    EXPECT_EQ(list.Size(), 100);  // nothing half-added
+    EXPECT_EQ(map.Size(), 100);
+    // Taking one out makes room for one again.
+    queue.Dequeue();
+    EXPECT_NO_THROW(queue.Enqueue(1.0));
+    g_GrowthLimits = saved;
+}
+
 TEST_F(DsContainers, StackIsLastInFirstOut)
 {
     CDS_Stack s;
