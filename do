@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's one entry point: ./do setup | build | test | demo | bench | format
+# The project's one entry point: ./do setup | build | test | demo | bench | format | fuzz
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +11,8 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-
           libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
           clang-format)
 BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+FUZZ_BUILD=build-fuzz
 BUILD=build
 ASAN_BUILD=build-asan
 JOBS=$(nproc)
@@ -53,8 +55,9 @@ cmd_build() {
 # prefix also takes in the script tests (tests/script/*.txt), which then run
 # the sanitized `orvana eval`.
 SANITIZED_SUITES=(common runner graphics world world_resources stdlib io resources script script_core script_runtime sound net)
-# Game tests run the sanitized `orvana` itself on every game of tests/games.
-SANITIZED_COMMAND_TESTS=(games)
+# Game tests run the sanitized `orvana` itself on every game of tests/games; the
+# fuzz tests feed every reader its seeds and past findings (tests/fuzz).
+SANITIZED_COMMAND_TESTS=(games fuzz)
 
 # The C++ sources that .clang-format governs.
 format_files() { git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.c' 'bench/*.h'; }
@@ -89,7 +92,7 @@ cmd_test() {
     if [ -d "tests/$s" ]; then pattern+="${pattern:+|}^$s\\."; fi
   done
   if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$ASAN_BUILD" -j "$JOBS" --target orvana "${targets[@]}"
+    cmake --build "$ASAN_BUILD" -j "$JOBS" --target orvana fuzz_driver "${targets[@]}"
     (cd "$ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest -j "$JOBS" --output-on-failure -R "$pattern")
   fi
 }
@@ -117,7 +120,37 @@ cmd_bench() {
   if [ -x bench/run ]; then bench/run "$BUILD/orvana"; else echo "bench: no benchmarks yet"; fi
 }
 
+# ./do fuzz [TARGET] [SECONDS]: runs one fuzz target (or each in turn) with
+# libFuzzer for SECONDS (default 60) in a clang build of its own. Each target's
+# corpus grows in build-fuzz/corpus/TARGET from its seeds; what crashes is kept
+# in build-fuzz/findings/TARGET (copy it to tests/fuzz/findings/TARGET once fixed,
+# so that ./do test replays it).
+cmd_fuzz() {
+  local only=${1:-} seconds=${2:-60}
+  install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+  configure "$FUZZ_BUILD" -DORVANA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  local targets
+  read -r -a targets <<<"$(sed -n 's/^set(ORVANA_FUZZ_TARGETS \(.*\))$/\1/p' cmake/Fuzz.cmake)"
+  if [ -n "$only" ]; then
+    [[ " ${targets[*]} " == *" $only "* ]] || { echo "fuzz: no target '$only' (${targets[*]})" >&2; exit 2; }
+    targets=("$only")
+  fi
+  cmake --build "$FUZZ_BUILD" -j "$JOBS" --target "${targets[@]/#/fuzz_}"
+  for t in "${targets[@]}"; do
+    local corpus="$FUZZ_BUILD/corpus/$t" findings="$FUZZ_BUILD/findings/$t"
+    mkdir -p "$corpus" "$findings"
+    while read -r seed; do
+      [ -z "$seed" ] && continue
+      if [ -d "$seed" ]; then cp -n "$seed"/* "$corpus/" 2>/dev/null || true; else cp -n "$seed" "$corpus/$(echo "$seed" | md5sum | cut -c1-12)-$(basename "$seed")"; fi
+    done <"$FUZZ_BUILD/fuzz-seeds/$t.txt"
+    echo "fuzz: $t for $seconds s"
+    (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "../../fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=4096 -print_final_stats=1 "../../corpus/$t") 2>&1 | grep -E "^(stat::|#[0-9]+.*DONE|==|SUMMARY|artifact)" || true
+  done
+}
+
 case "${1:-}" in
   setup|build|test|demo|bench|format) "cmd_$1" ;;
-  *) echo "usage: ./do setup | build | test | demo | bench | format" >&2; exit 2 ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *) echo "usage: ./do setup | build | test | demo | bench | format | fuzz [TARGET] [SECONDS]" >&2; exit 2 ;;
 esac
