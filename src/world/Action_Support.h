@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/Support_Numeric.h"
+#include "script/Code_Error.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_Main.h"
 
@@ -41,13 +43,17 @@ inline bool CompareByCode(double left, double right, int32_t op)
 
 // Calls the built-in function registered under `name` as code would, so an
 // action shares that function's behaviour and messages instead of a copy of
-// them. A name that is not registered does nothing and yields real 0.
+// them. A name that is not registered is reported as code calling it would be,
+// and the call yields real 0.
 inline RValue CallBuiltin(std::string_view name, CInstance* self, CInstance* other,
                           std::initializer_list<RValue> args)
 {
     RValue result;
     const int32_t id = FindBuiltin(name);
-    if (id < 0) return result;
+    if (id < 0) {
+        ShowError("Unknown function or script: " + std::string(name), false);
+        return result;
+    }
     RValue slots[MAX_ARGUMENTS];
     int argc = 0;
     for (const RValue& a : args)
