@@ -253,7 +253,8 @@ BUILTIN(F_ActionSetAlarm)
     const int32_t alarm = ArgInt(args[1]);
     const int32_t steps = ArgInt(args[0]);
     const int32_t current = self->GetAlarm(alarm);
-    self->SetAlarm(alarm, ActionRelative() && current >= 0 ? current + steps : steps);
+    // Added as reals, so a huge count saturates instead of overflowing.
+    self->SetAlarm(alarm, ActionRelative() && current >= 0 ? RoundToInt32(double(current) + steps) : steps);
 }
 
 BUILTIN(F_ActionSetTimeline)
