@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/Platform_Files.h"
 #include "resources/Resource_Main.h"
