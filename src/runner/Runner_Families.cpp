@@ -29,6 +29,7 @@
 #include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
+#include "world/Function_Action.h"
 #include "world/Function_Event.h"
 #include "world/Function_Highscore.h"
 #include "world/Function_Instance.h"
@@ -87,5 +88,7 @@ void RegisterAllFunctions()
     RegisterParticleFunctions();
     RegisterTransitionFunctions();
     RegisterDialogFunctions();
+    RegisterActionMoveFunctions();
+    RegisterActionMainFunctions();
     RegisterMultiplayerFunctions([] { return GameData().guid; });
 }

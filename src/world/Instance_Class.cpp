@@ -48,14 +48,19 @@ void CInstance::Animate()
 
 // ---- Run commands --------------------------------------------------------------------------
 
-CInstance* CreateInstance(int32_t object, double x, double y)
+CInstance* AddInstanceChecked(int32_t object, double x, double y)
 {
     if (!ObjectExists(object)) {
         ShowError("Creating instance for non-existing object: " + std::to_string(object), false);
         return nullptr;
     }
-    CInstance* inst = CurrentInstances().Add(object, x, y);
-    PerformEvent(inst, inst, EV_CREATE, 0);
+    return CurrentInstances().Add(object, x, y);
+}
+
+CInstance* CreateInstance(int32_t object, double x, double y)
+{
+    CInstance* inst = AddInstanceChecked(object, x, y);
+    if (inst) PerformEvent(inst, inst, EV_CREATE, 0);
     return inst;
 }
 

@@ -11,6 +11,9 @@
 // create event. When the object does not exist: reports "Creating instance
 // for non-existing object: " + object and returns nullptr.
 CInstance* CreateInstance(int32_t object, double x, double y);
+// The same without the create event, for a caller that sets up the instance
+// before performing it.
+CInstance* AddInstanceChecked(int32_t object, double x, double y);
 // The destroy event, then the destroyed flag.
 void DestroyInstance(CInstance* instance);
 // Replaces `instance` by a new one of `object` that keeps its id and every

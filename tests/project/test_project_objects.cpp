@@ -132,6 +132,45 @@ TEST(ProjectObjects, TextProjectKeepsObjectsAndTimeLinesByteForByte)
     EXPECT_EQ(BuildProjectFiles(again), files);
 }
 
+// A library action as the tool stores it: its library and id, the function it calls,
+// a string and an expression argument, relative ticked, applied to other.
+TEST(ProjectObjects, LibraryActionIsWrittenAsReadableTextAndComesBack)
+{
+    RActionRecord move;
+    move.library_id = 1;
+    move.action_id = 101;
+    move.kind = 0;
+    move.execution = 1;
+    move.function = "action_move";
+    move.may_be_relative = true;
+    move.relative = true;
+    move.applies_to = -2;
+    move.argument_count = 2;
+    move.argument_kinds = {1, 0, 0, 0, 0, 0, 0, 0};
+    move.arguments = {"000010000", "speed + 1", "", "", "", "", "", ""};
+    RObjectRecord o;
+    o.events.push_back({0, 0, {move}});
+    const CGameData game = GameWith(o, {});
+    const RProjectFiles files = BuildProjectFiles(game);
+    const std::string& toml = files.at("game.toml");
+    const std::string action = toml.substr(toml.find("[[object.event.action]]"));
+    for (const char* line : {"action_id = 101", "kind = 0", "execution = 1", "function = \"action_move\"",
+                             "applies_to = -2", "may_be_relative = true", "relative = true",
+                             "argument_count = 2", "\"000010000\"", "\"speed + 1\""})
+        EXPECT_NE(action.find(line), std::string::npos) << line << " missing from\n" << action;
+    // No code file: the action is text in game.toml alone.
+    for (const auto& [name, contents] : files) EXPECT_EQ(name.find(".osc"), std::string::npos) << name;
+
+    CGameData again;
+    std::string error;
+    ASSERT_TRUE(ReadProject(CMemorySource(files), again, error)) << error;
+    EXPECT_EQ(again.objects, game.objects);
+    RObjectRecord back;
+    ASSERT_TRUE(DecodeObjectRecord(again.objects.slots[1].record, back));
+    ASSERT_EQ(back.events.size(), 1u);
+    EXPECT_EQ(back.events[0].actions[0], move);
+}
+
 TEST(ProjectObjects, HandWrittenMistakesAreNamed)
 {
     struct {

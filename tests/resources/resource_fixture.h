@@ -81,4 +81,38 @@ inline std::string TempPath(const std::string& name)
     return testing::TempDir() + "resources_" + name;
 }
 
+// A sprite file: magic, then the compressed body.
+inline CStream SpriteFile(int32_t magic, int32_t version, const std::vector<TBitmap32>& frames, int32_t shape,
+                          int32_t tolerance, bool separate, int32_t mode, RPixelBox box)
+{
+    CStream body;
+    body.WriteInteger(version);
+    body.WriteInteger(2);
+    body.WriteInteger(3);
+    body.WriteInteger(int32_t(frames.size()));
+    for (const TBitmap32& f : frames) WriteImage(body, f);
+    for (int32_t v : {shape, tolerance, separate ? 1 : 0, mode, box.left, box.right, box.bottom, box.top})
+        body.WriteInteger(v);
+    CStream file;
+    file.WriteInteger(magic);
+    file.WriteCompressed(body);
+    file.Seek(0);
+    return file;
+}
+
+// A background file: magic, then the compressed body with the editor's fields.
+inline CStream BackgroundFile(int32_t magic, int32_t version, const TBitmap32& image)
+{
+    CStream body;
+    body.WriteInteger(version);
+    body.WriteBoolean(true);
+    for (int32_t v : {16, 16, 1, 2, 3, 4}) body.WriteInteger(v);
+    WriteImage(body, image);
+    CStream file;
+    file.WriteInteger(magic);
+    file.WriteCompressed(body);
+    file.Seek(0);
+    return file;
+}
+
 }  // namespace resource_test

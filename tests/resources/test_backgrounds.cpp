@@ -18,20 +18,6 @@ CStream BackgroundRecord(int32_t version, const TBitmap32& image)
     return s;
 }
 
-CStream BackgroundFile(int32_t magic, int32_t version, const TBitmap32& image)
-{
-    CStream body;
-    body.WriteInteger(version);
-    body.WriteBoolean(true);
-    for (int32_t v : {16, 16, 1, 2, 3, 4}) body.WriteInteger(v);
-    WriteImage(body, image);
-    CStream file;
-    file.WriteInteger(magic);
-    file.WriteCompressed(body);
-    file.Seek(0);
-    return file;
-}
-
 // A background in a known state, to see that failed loads leave it alone.
 CBackground KnownBackground()
 {

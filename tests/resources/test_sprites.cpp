@@ -29,25 +29,6 @@ CStream SpriteRecord(const std::vector<std::vector<std::string>>& frames, bool s
     return s;
 }
 
-// A sprite file: magic, then the compressed body.
-CStream SpriteFile(int32_t magic, int32_t version, const std::vector<TBitmap32>& frames, int32_t shape,
-                   int32_t tolerance, bool separate, int32_t mode, RPixelBox box)
-{
-    CStream body;
-    body.WriteInteger(version);
-    body.WriteInteger(2);
-    body.WriteInteger(3);
-    body.WriteInteger(int32_t(frames.size()));
-    for (const TBitmap32& f : frames) WriteImage(body, f);
-    for (int32_t v : {shape, tolerance, separate ? 1 : 0, mode, box.left, box.right, box.bottom, box.top})
-        body.WriteInteger(v);
-    CStream file;
-    file.WriteInteger(magic);
-    file.WriteCompressed(body);
-    file.Seek(0);
-    return file;
-}
-
 // A sprite in a known state, to see that failed reads leave it alone.
 CSprite KnownSprite()
 {
