@@ -29,6 +29,10 @@
 #include "stdlib/Function_Data_Structures.h"
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
+#include "world/Function_Action_Control.h"
+#include "world/Function_Action_Draw.h"
+#include "world/Function_Action_Particles.h"
+#include "world/Function_Action_Score.h"
 #include "world/Function_Event.h"
 #include "world/Function_Highscore.h"
 #include "world/Function_Instance.h"
@@ -87,5 +91,9 @@ void RegisterAllFunctions()
     RegisterParticleFunctions();
     RegisterTransitionFunctions();
     RegisterDialogFunctions();
+    RegisterActionControlFunctions();
+    RegisterActionScoreFunctions();
+    RegisterActionDrawFunctions();
+    RegisterActionParticleFunctions();
     RegisterMultiplayerFunctions([] { return GameData().guid; });
 }
