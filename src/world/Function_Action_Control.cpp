@@ -1,8 +1,13 @@
 #include "world/Function_Action_Control.h"
 
+#include <string>
 #include <string_view>
 
+#include "io/IO_Main.h"
 #include "io/Input_State.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Process.h"
 #include "script/Code_Error.h"
 #include "script/Function_Args.h"
 #include "script/Function_Registry.h"
@@ -174,6 +179,15 @@ BUILTIN(F_Snapshot)
     CallBuiltin("screen_save", self, other, {args[0]});
 }
 
+// A page goes to the desktop's opener only: it is never started as a program,
+// whatever it names. Secure mode opens no page.
+BUILTIN(F_Webpage)
+{
+    const std::string page = ArgText(args[0]);
+    if (SecureMode()) return ShowError("In secure mode you cannot open the web page " + page, false);
+    if (!OpenWithShell(page, GameFolder())) ShowPlainMessage("Failed to display the webpage");
+}
+
 // ---- CD audio ----------------------------------------------------------------------------
 
 BUILTIN(F_CdPlay)
@@ -216,8 +230,8 @@ BUILTIN(F_IfSound)
 }
 
 // Not here, because what they call is not built: action_show_video,
-// action_splash_video (no video player), action_splash_web (no web view),
-// action_webpage, and action_splash_settings.
+// action_splash_video (no video player), action_splash_web (no web view), and
+// action_splash_settings (which five settings it takes is not settled).
 const RFunctionEntry kActionControlFunctions[] = {
     {"action_if_empty", F_IfEmpty, 3},
     {"action_if_collision", F_IfCollision, 3},
@@ -235,6 +249,7 @@ const RFunctionEntry kActionControlFunctions[] = {
     {"action_show_info", F_ShowInfo, 0},
     {"action_splash_text", F_SplashText, 1},
     {"action_splash_image", F_SplashImage, 1},
+    {"action_webpage", F_Webpage, 1},
     {"action_set_cursor", F_SetCursor, 2},
     {"action_fullscreen", F_Fullscreen, 1},
     {"action_snapshot", F_Snapshot, 1},
