@@ -7,6 +7,7 @@
 #include "world/Function_Action_Control.h"
 #include "world/Function_Action_Particles.h"
 #include "world/Function_Action_Score.h"
+#include "world/Score_Table.h"
 #include "world_fixture.h"
 
 namespace {
@@ -154,6 +155,37 @@ TEST_F(ActionLibrary, SlotsOutsideTheRangeDoNothing)
     ASSERT_NE(ParticleSystemGet(0), nullptr);
     EXPECT_TRUE(ParticleSystemGet(0)->emitters.empty());
     EXPECT_TRUE(s_errors.empty());
+}
+
+// The font argument "name,size,bold,italic" of the highscore action; a part
+// left out or not a number keeps the setting. (highscore_show itself is not
+// registered here, so no table is shown.)
+TEST_F(ActionLibrary, HighscoreFontText)
+{
+    const struct {
+        const char* text;
+        const char* name;
+        int size;
+        bool bold, italic;
+    } cases[] = {
+        {"Arial,10,1,0", "Arial", 10, true, false},   {"Courier", "Courier", 12, false, false},
+        {",14", "Times New Roman", 14, false, false}, {"", "Times New Roman", 12, false, false},
+        {"Mono,big,1", "Mono", 12, true, false},      {"Sans,9,0,1,extra", "Sans", 9, false, true},
+    };
+    for (const auto& c : cases) {
+        g_HighscoreSettings = RHighscoreSettings();
+        Call("action_highscore_show",
+             {RValue(3.0), RValue(0.0), RValue(65280.0), RValue(255.0), RValue(c.text)});
+        const RHighscoreSettings& s = g_HighscoreSettings;
+        EXPECT_EQ(s.font_name, c.name) << c.text;
+        EXPECT_EQ(s.font_size, c.size) << c.text;
+        EXPECT_EQ(s.bold, c.bold) << c.text;
+        EXPECT_EQ(s.italic, c.italic) << c.text;
+        EXPECT_EQ(s.background, 3);
+        EXPECT_FALSE(s.border);
+        EXPECT_EQ(s.new_colour, 65280);
+        EXPECT_EQ(s.other_colour, 255);
+    }
 }
 
 }  // namespace
