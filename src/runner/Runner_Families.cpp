@@ -30,6 +30,10 @@
 #include "stdlib/Function_Math.h"
 #include "stdlib/Function_String.h"
 #include "world/Function_Action.h"
+#include "world/Function_Action_Control.h"
+#include "world/Function_Action_Draw.h"
+#include "world/Function_Action_Particles.h"
+#include "world/Function_Action_Score.h"
 #include "world/Function_Event.h"
 #include "world/Function_Highscore.h"
 #include "world/Function_Instance.h"
@@ -90,5 +94,9 @@ void RegisterAllFunctions()
     RegisterDialogFunctions();
     RegisterActionMoveFunctions();
     RegisterActionMainFunctions();
+    RegisterActionControlFunctions();
+    RegisterActionScoreFunctions();
+    RegisterActionDrawFunctions();
+    RegisterActionParticleFunctions();
     RegisterMultiplayerFunctions([] { return GameData().guid; });
 }

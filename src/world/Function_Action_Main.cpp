@@ -16,6 +16,7 @@
 #include "script/Function_Registry.h"
 #include "sound/Sound_Class.h"
 #include "stdlib/Support_Random.h"
+#include "world/Action_Call.h"
 #include "world/Action_Support.h"
 #include "world/Event_Main.h"
 #include "world/Function_Action.h"
@@ -26,28 +27,17 @@
 
 namespace {
 
-double RelativeX(const CInstance* self, double x)
-{
-    return ActionRelative() && self ? self->x + x : x;
-}
-
-double RelativeY(const CInstance* self, double y)
-{
-    return ActionRelative() && self ? self->y + y : y;
-}
-
 // ---- Instances -------------------------------------------------------------------------
 
 BUILTIN(F_ActionCreateObject)
 {
-    CreateInstance(ArgInt(args[0]), RelativeX(self, args[1].real), RelativeY(self, args[2].real));
+    CreateInstance(ArgInt(args[0]), ActionX(self, args[1]), ActionY(self, args[2]));
 }
 
 // The new instance already moves when its create event runs.
 BUILTIN(F_ActionCreateObjectMotion)
 {
-    CInstance* made =
-        AddInstanceChecked(ArgInt(args[0]), RelativeX(self, args[1].real), RelativeY(self, args[2].real));
+    CInstance* made = AddInstanceChecked(ArgInt(args[0]), ActionX(self, args[1]), ActionY(self, args[2]));
     if (!made) return;
     made->SetSpeed(args[3].real);
     made->SetDirection(args[4].real);
@@ -61,7 +51,7 @@ BUILTIN(F_ActionCreateObjectRandom)
     if (std::none_of(std::begin(objects), std::end(objects), ObjectExists)) return;
     int32_t chosen = objects[RandomBelow(4)];
     while (!ObjectExists(chosen)) chosen = objects[RandomBelow(4)];
-    CreateInstance(chosen, RelativeX(self, args[4].real), RelativeY(self, args[5].real));
+    CreateInstance(chosen, ActionX(self, args[4]), ActionY(self, args[5]));
 }
 
 BUILTIN(F_ActionChangeObject)
@@ -76,8 +66,7 @@ BUILTIN(F_ActionKillObject)
 
 BUILTIN(F_ActionKillPosition)
 {
-    CallBuiltin("position_destroy", self, other,
-                {RelativeX(self, args[0].real), RelativeY(self, args[1].real)});
+    CallBuiltin("position_destroy", self, other, {ActionX(self, args[0]), ActionY(self, args[1])});
 }
 
 // ---- Sprites ---------------------------------------------------------------------------

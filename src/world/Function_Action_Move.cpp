@@ -11,22 +11,12 @@
 #include "script/Function_Args.h"
 #include "script/Function_Registry.h"
 #include "stdlib/Support_Random.h"
+#include "world/Action_Call.h"
 #include "world/Action_Support.h"
 #include "world/Function_Action.h"
 #include "world/Room_Class.h"
 
 namespace {
-
-// A point given to an action: relative adds self's position.
-double RelativeX(const CInstance* self, double x)
-{
-    return ActionRelative() ? self->x + x : x;
-}
-
-double RelativeY(const CInstance* self, double y)
-{
-    return ActionRelative() ? self->y + y : y;
-}
 
 // ---- Motion ----------------------------------------------------------------------------
 
@@ -85,8 +75,7 @@ BUILTIN(F_ActionSetFriction)
 BUILTIN(F_ActionMovePoint)
 {
     if (!self) return;
-    CallBuiltin("move_towards_point", self, other,
-                {RelativeX(self, args[0].real), RelativeY(self, args[1].real), args[2]});
+    CallBuiltin("move_towards_point", self, other, {ActionX(self, args[0]), ActionY(self, args[1]), args[2]});
 }
 
 BUILTIN(F_ActionReverseXDir)
@@ -103,7 +92,7 @@ BUILTIN(F_ActionReverseYDir)
 
 BUILTIN(F_ActionMoveTo)
 {
-    if (self) self->SetPosition(RelativeX(self, args[0].real), RelativeY(self, args[1].real));
+    if (self) self->SetPosition(ActionX(self, args[0]), ActionY(self, args[1]));
 }
 
 BUILTIN(F_ActionMoveStart)
@@ -182,8 +171,8 @@ template <const char* Planner>
 BUILTIN(F_ActionStep)
 {
     if (!self) return;
-    result = CallBuiltin(Planner, self, other,
-                         {RelativeX(self, args[0].real), RelativeY(self, args[1].real), args[2], args[3]});
+    result =
+        CallBuiltin(Planner, self, other, {ActionX(self, args[0]), ActionY(self, args[1]), args[2], args[3]});
 }
 
 constexpr char kLinearStep[] = "mp_linear_step";

@@ -14,6 +14,20 @@
 
 RInputVariables g_InputVariables;
 RScoreState g_Score;
+
+void SetGameLives(int32_t lives)
+{
+    const int32_t old = g_Score.lives;
+    g_Score.lives = lives;
+    if (old > 0 && lives <= 0) PerformForAll(EV_OTHER, EV_NO_MORE_LIVES);
+}
+
+void SetGameHealth(double health)
+{
+    const double old = g_Score.health;
+    g_Score.health = health;
+    if (old > 0 && health <= 0) PerformForAll(EV_OTHER, EV_NO_MORE_HEALTH);
+}
 RWorldVariables g_WorldVariables;
 
 namespace {
@@ -172,16 +186,12 @@ bool SetGlobal(CInstance*, int32_t, const RValue& v)
 
 bool SetLives(CInstance*, int32_t, const RValue& v)
 {
-    const int32_t old = g_Score.lives;
-    g_Score.lives = ValueToInt(v);
-    if (old > 0 && g_Score.lives <= 0) PerformForAll(EV_OTHER, EV_NO_MORE_LIVES);
+    SetGameLives(ValueToInt(v));
     return true;
 }
 bool SetHealth(CInstance*, int32_t, const RValue& v)
 {
-    const double old = g_Score.health;
-    g_Score.health = v.real;
-    if (old > 0 && g_Score.health <= 0) PerformForAll(EV_OTHER, EV_NO_MORE_HEALTH);
+    SetGameHealth(v.real);
     return true;
 }
 bool SetShowScore(CInstance*, int32_t, const RValue& v)

@@ -29,6 +29,11 @@ struct RScoreState {
 };
 extern RScoreState g_Score;
 
+// Lives and health as the game sets them: running out (from above 0 to 0 or
+// below) performs the no-more-lives or no-more-health event for all instances.
+void SetGameLives(int32_t lives);
+void SetGameHealth(double health);
+
 // The rest of the global state read by built-in variables.
 struct RWorldVariables {
     int32_t cursor_sprite = -1;
