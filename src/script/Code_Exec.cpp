@@ -76,7 +76,7 @@ const RValue* Missing(const RToken& n, RContext& c, int32_t flat, RValue& tmp)
 // Selector and flat index of a variable node.
 bool Address(const RToken& n, RContext& c, int32_t& selector, int32_t& flat)
 {
-    if (n.kind == TK_FIXED_VARIABLE) {
+    if (n.kind == ENodeKind::FixedVariable) {
         selector = n.selector;
         flat = 0;
         return true;
@@ -812,8 +812,8 @@ int32_t Switch(const RToken& n, RContext& c)
     size_t i = 1;
     for (; i < n.children.size(); ++i) {
         const RToken& s = n.children[i];
-        if (s.kind == TK_DEFAULT) break;
-        if (s.kind == TK_CASE) {
+        if (s.kind == ENodeKind::Default) break;
+        if (s.kind == ENodeKind::Case) {
             RValue tmp;
             // A label that fails to evaluate leaves its text recorded but does
             // not count as the execution's first error, so a later one is shown.
@@ -825,7 +825,7 @@ int32_t Switch(const RToken& n, RContext& c)
     }
     for (++i; i < n.children.size(); ++i) {
         const RToken& s = n.children[i];
-        if (s.kind == TK_CASE || s.kind == TK_DEFAULT) continue;
+        if (s.kind == ENodeKind::Case || s.kind == ENodeKind::Default) continue;
         int32_t st = Exec(s, c);
         if (st == ST_BREAK) return ST_NORMAL;
         if (st != ST_NORMAL) return st;
@@ -1097,11 +1097,11 @@ void PrepareExpression(RToken& n)
     n.exec = X_OTHER;
     n.num = NumNever;
     switch (n.kind) {
-        case TK_CONSTANT:
+        case ENodeKind::Constant:
             n.exec = X_CONSTANT;
             SetHandler(n, EvalConstant);
             break;
-        case TK_FIXED_VARIABLE: {
+        case ENodeKind::FixedVariable: {
             const bool self_like = n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF;
             if (n.selector == SELECT_LOCAL && n.slot >= 0) {
                 n.exec = X_LOCAL;
@@ -1122,10 +1122,10 @@ void PrepareExpression(RToken& n)
             }
             break;
         }
-        case TK_VARIABLE: {
+        case ENodeKind::Variable: {
             const RToken& sel = n.children[0];
             SetHandler(n, EvalVariable);
-            if (sel.kind == TK_CONSTANT && sel.value.IsReal()) {
+            if (sel.kind == ENodeKind::Constant && sel.value.IsReal()) {
                 n.selector = RoundToInt32(sel.value.real);
                 if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
                     (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
@@ -1135,20 +1135,20 @@ void PrepareExpression(RToken& n)
             }
             break;
         }
-        case TK_FUNCTION:
+        case ENodeKind::Call:
             n.pure = 0;
             if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
                 SetHandler(n, EvalScriptCall);
             else
                 SetHandler(n, CallFunction);
             break;
-        case NODE_UNARY:
+        case ENodeKind::Unary:
             SetHandler(n, EvalUnary);
             if (n.id == OP_SUB) n.num = NumUnary<OP_SUB>;
             if (n.id == OP_ADD) n.num = NumUnary<OP_ADD>;
             if (n.id == OP_NOT) n.num = NumUnary<OP_NOT>;
             break;
-        case NODE_BINARY:
+        case ENodeKind::Binary:
             n.eval = BinaryHandler(n.id);
             n.num = NumBinaryHandler(n.id);
             break;
@@ -1163,15 +1163,15 @@ void PrepareStatement(RToken& n)
     auto expr = [&](size_t i) { PrepareExpression(n.children[i]); };
     auto stmt = [&](size_t i) { PrepareStatement(n.children[i]); };
     switch (n.kind) {
-        case NODE_BLOCK:
+        case ENodeKind::Block:
             for (size_t i = 0; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, n.children.size() == 1 ? ExecBlock1 : ExecBlock);
             break;
-        case TK_FUNCTION:
+        case ENodeKind::Call:
             for (size_t i = 0; i < n.children.size(); ++i) expr(i);
             SetHandler(n, ExecCall);
             break;
-        case TK_ASSIGN: {
+        case ENodeKind::Assign: {
             expr(0);
             expr(1);
             const uint16_t t = n.children[0].exec;
@@ -1183,67 +1183,67 @@ void PrepareStatement(RToken& n)
                 SetHandler(n, Assign);
             break;
         }
-        case TK_IF:
+        case ENodeKind::If:
             expr(0);
             for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, ExecIf);
             break;
-        case TK_WHILE:
+        case ENodeKind::While:
             expr(0);
             stmt(1);
             SetHandler(n, ExecWhile);
             break;
-        case TK_WITH:
+        case ENodeKind::With:
             expr(0);
             stmt(1);
             SetHandler(n, With);
             break;
-        case TK_REPEAT:
+        case ENodeKind::Repeat:
             expr(0);
             stmt(1);
             SetHandler(n, ExecRepeat);
             break;
-        case TK_DO:
+        case ENodeKind::Do:
             stmt(0);
             expr(1);
             SetHandler(n, ExecDo);
             break;
-        case TK_FOR:
+        case ENodeKind::For:
             stmt(0);
             expr(1);
             stmt(2);
             stmt(3);
             SetHandler(n, ExecFor);
             break;
-        case TK_SWITCH:
+        case ENodeKind::Switch:
             expr(0);
             for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, Switch);
             break;
-        case TK_CASE:
+        case ENodeKind::Case:
             expr(0);
             SetHandler(n, ExecCase);
             break;
-        case TK_DEFAULT:
+        case ENodeKind::Default:
             SetHandler(n, ExecDefault);
             break;
-        case TK_RETURN:
+        case ENodeKind::Return:
             expr(0);
             SetHandler(n, ExecReturn);
             break;
-        case TK_EXIT:
+        case ENodeKind::Exit:
             SetHandler(n, ExecExit);
             break;
-        case TK_BREAK:
+        case ENodeKind::Break:
             SetHandler(n, ExecBreak);
             break;
-        case TK_CONTINUE:
+        case ENodeKind::Continue:
             SetHandler(n, ExecContinue);
             break;
-        case TK_VAR:
+        case ENodeKind::Var:
             SetHandler(n, ExecNothing);
             break;
-        case TK_GLOBALVAR:
+        case ENodeKind::Globalvar:
             SetHandler(n, ExecGlobalvar);
             break;
         default:
@@ -1316,8 +1316,8 @@ bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result,
     RContext c{self, other, frame.Locals(), nullptr, &code, &result};
     const RToken& root = code.Root();
     if (code.Kind() == CODE_PROGRAM) {
-        if (root.kind == NODE_BLOCK) return ExecBlock(root, c) != ST_ERROR;
-        if (root.kind != NODE_EMPTY_PROGRAM) return Fail(c, root.position, "This is not a program.");
+        if (root.kind == ENodeKind::Block) return ExecBlock(root, c) != ST_ERROR;
+        if (root.kind != ENodeKind::EmptyProgram) return Fail(c, root.position, "This is not a program.");
         return true;
     }
     const RValue* v;
@@ -1354,7 +1354,7 @@ void PrepareForExecution(CCode& code)
 {
     if (code.Kind() == CODE_PROGRAM) {
         RToken& root = code.Root();
-        if (root.kind == NODE_BLOCK) PrepareStatement(root);
+        if (root.kind == ENodeKind::Block) PrepareStatement(root);
     } else {
         PrepareExpression(code.Root());
     }
