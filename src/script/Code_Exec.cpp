@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "common/Game_Settings.h"
 #include "script/Code_Error.h"
@@ -527,20 +528,38 @@ TNum NumBinaryHandler(int32_t op)
 
 // ---- Array elements of locals and unqualified variables ------------------------------
 
+// An index as a whole number: most indices already are one, and the general
+// rounding (a library call) is left for the rest.
+inline int32_t RoundIndex(double d)
+{
+    if (d >= 0.0 && d < double(ARRAY_ROW_LENGTH)) {
+        const int32_t i = int32_t(d);
+        if (double(i) == d) return i;
+    }
+    return RoundToInt32(d);
+}
+
+// One pure index that is a real in range.
+inline bool FastIndexPart(const RToken& ix, RContext& c, int32_t& i)
+{
+    double d;
+    if (!ix.pure || !Num(ix, c, d)) return false;
+    i = RoundIndex(d);
+    return i >= 0 && i < ARRAY_ROW_LENGTH;
+}
+
 // The flat index when every index is a real in range; false sends the caller
 // to the ordinary path, which evaluates again (the indices are pure) and
-// reports what is wrong.
+// reports what is wrong. Indexed nodes have one or two index children after
+// the selector.
 inline bool FastIndex(const RToken& n, RContext& c, int32_t& flat)
 {
-    flat = 0;
-    for (size_t k = 1; k < n.children.size(); ++k) {
-        const RToken& ix = n.children[k];
-        double d;
-        if (!ix.pure || !Num(ix, c, d)) return false;
-        const int32_t i = RoundToInt32(d);
-        if (i < 0 || i >= ARRAY_ROW_LENGTH) return false;
-        flat = flat * ARRAY_ROW_LENGTH + i;
-    }
+    const RToken* ix = n.children.data() + 1;
+    if (!FastIndexPart(ix[0], c, flat)) return false;
+    if (!n.two_indices) return true;
+    int32_t j;
+    if (!FastIndexPart(ix[1], c, j)) return false;
+    flat = flat * ARRAY_ROW_LENGTH + j;
     return true;
 }
 
@@ -554,14 +573,28 @@ inline RVariable* IndexedVariable(const RToken& n, RContext& c)
     return IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
 }
 
+// The element at `col` of a row, or nullptr past its end; compared as
+// pointers, which spares the division a vector's size takes.
+template <typename T>
+inline T* RowElement(std::vector<T>& row, size_t col)
+{
+    T* first = row.data();
+    const size_t bytes =
+        size_t(reinterpret_cast<char*>(std::to_address(row.end())) - reinterpret_cast<char*>(first));
+    return col * sizeof(T) < bytes ? first + col : nullptr;
+}
+
 // RVariable::Element without the call: array reads sit in the innermost loops.
-inline const RValue* ReadableElement(const RVariable* var, int32_t flat)
+// One-dimensional indices (below one row's length) live in row 0.
+inline const RValue* ReadableElement(RVariable* var, int32_t flat)
 {
     if (!var) return nullptr;
     if (flat == 0) return &var->value;
-    const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
-    if (row < var->rows.size() && col < var->rows[row].size()) return &var->rows[row][col];
-    return nullptr;
+    size_t row = 0, col = size_t(flat);
+    if (flat >= ARRAY_ROW_LENGTH)
+        row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+    std::vector<RValue>* r = RowElement(var->rows, row);
+    return r ? RowElement(*r, col) : nullptr;
 }
 
 const RValue* EvalIndexed(const RToken& n, RContext& c, RValue& tmp)
@@ -743,8 +776,11 @@ inline RVariable& IndexedTarget(const RToken& t, RContext& c)
 inline RValue& WritableElement(RVariable& var, int32_t flat)
 {
     if (flat > 0) {
-        const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
-        if (row < var.rows.size() && col < var.rows[row].size()) return var.rows[row][col];
+        size_t row = 0, col = size_t(flat);
+        if (flat >= ARRAY_ROW_LENGTH)
+            row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+        if (std::vector<RValue>* r = RowElement(var.rows, row))
+            if (RValue* e = RowElement(*r, col)) return *e;
     }
     return var.ElementForWrite(flat);
 }
@@ -1127,6 +1163,7 @@ void PrepareExpression(RToken& n)
             SetHandler(n, EvalVariable);
             if (sel.kind == ENodeKind::Constant && sel.value.IsReal()) {
                 n.selector = RoundToInt32(sel.value.real);
+                n.two_indices = n.children.size() == 3;
                 if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
                     (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
                     SetHandler(n, EvalIndexed);

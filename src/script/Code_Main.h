@@ -137,10 +137,10 @@ struct RToken {
     int32_t id = 0;
     int32_t selector = 0;
     int32_t position = 0;
-    uint16_t exec = 0;  // interpreter opcode (Code_Exec)
-    uint8_t pure = 1;   // no call anywhere below: evaluating it changes nothing
-    uint8_t spare = 0;
-    int32_t slot = -1;  // local variable slot
+    uint16_t exec = 0;        // interpreter opcode (Code_Exec)
+    uint8_t pure = 1;         // no call anywhere below: evaluating it changes nothing
+    uint8_t two_indices = 0;  // an indexed variable: a[i, j] rather than a[i]
+    int32_t slot = -1;        // local variable slot
     union {
         TEvalHandler eval = nullptr;  // a node in an expression
         TExecHandler run;             // a node in statement position
