@@ -1,5 +1,6 @@
 #include "script/Code_Exec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -1292,6 +1293,62 @@ void PrepareStatement(RToken& n)
 // Local slots live on the C++ stack for small pieces of code.
 constexpr int32_t kInlineSlots = 8;
 
+// Locals of code with more slots than fit inline: a stack of blocks of
+// variables, made when a depth and size are first reached and kept, so that
+// calls never allocate afterwards. Every variable above the top is fresh
+// (id 0, real 0, no elements); a frame leaves its own that way again.
+class CLocalStack {
+  public:
+    struct RMark {
+        size_t block;
+        int32_t top;
+    };
+    RMark Mark() const { return {m_block, m_top}; }
+
+    // `count` fresh variables, contiguous.
+    RVariable* Push(int32_t count)
+    {
+        if (m_block < m_blocks.size() && m_top + count <= m_blocks[m_block].size) {
+            RVariable* first = m_blocks[m_block].items.get() + m_top;
+            m_top += count;
+            return first;
+        }
+        // The rest of this block stays unused until the frame below pops.
+        const size_t next = m_blocks.empty() ? 0 : m_block + 1;
+        if (next == m_blocks.size() || m_blocks[next].size < count) {
+            const int32_t size = std::max(count, kBlockSlots);
+            RBlock block{std::make_unique<RVariable[]>(size_t(size)), size};
+            if (next == m_blocks.size())
+                m_blocks.push_back(std::move(block));
+            else
+                m_blocks[next] = std::move(block);
+        }
+        m_block = next;
+        m_top = count;
+        return m_blocks[next].items.get();
+    }
+    // Makes the variables fresh again and returns to the mark taken before Push.
+    void Pop(RVariable* first, int32_t count, RMark mark)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            if (first[i].id) first[i] = RVariable();
+        m_block = mark.block;
+        m_top = mark.top;
+    }
+
+  private:
+    static constexpr int32_t kBlockSlots = 1024;
+    struct RBlock {
+        std::unique_ptr<RVariable[]> items;
+        int32_t size;
+    };
+    std::vector<RBlock> m_blocks;
+    size_t m_block = 0;
+    int32_t m_top = 0;
+};
+
+CLocalStack g_LocalStack;
+
 // One execution of a piece of code (an event's action, a script call, a
 // trigger condition): it counts towards the nesting depth, points the
 // argument slots at the callee's own when it has them, and owns the locals.
@@ -1299,7 +1356,8 @@ constexpr int32_t kInlineSlots = 8;
 class CFrame {
   public:
     // `arguments`: the callee's 16 slots, or nullptr to keep the caller's.
-    CFrame(const CCode& code, RValue* arguments) : m_slots(code.LocalSlots()), m_saved_arguments(g_Arguments)
+    CFrame(const CCode& code, RValue* arguments)
+        : m_slots(code.LocalSlots()), m_saved_arguments(g_Arguments), m_mark(g_LocalStack.Mark())
     {
         char marker;
         const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
@@ -1307,13 +1365,8 @@ class CFrame {
         if (g_Depth >= MAX_EXECUTION_DEPTH ||
             (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget))
             return;
-        if (m_slots > kInlineSlots) {
-            m_heap_slots.reset(new RVariable[size_t(m_slots)]);
-            m_locals = m_heap_slots.get();
-        } else {
-            m_locals = reinterpret_cast<RVariable*>(m_inline_slots);
-            for (int32_t i = 0; i < m_slots; ++i) new (&m_locals[i]) RVariable();
-        }
+        m_locals = reinterpret_cast<RVariable*>(m_inline_slots);
+        if (m_slots) MakeLocals();  // may throw bad_alloc: nothing to undo yet
         // Nothing below throws: the destructor undoes exactly this.
         ++g_Depth;
         if (arguments) g_Arguments = arguments;
@@ -1321,8 +1374,7 @@ class CFrame {
     ~CFrame()
     {
         if (!m_locals) return;
-        if (!m_heap_slots)
-            for (int32_t i = 0; i < m_slots; ++i) m_locals[i].~RVariable();
+        if (m_slots) ReleaseLocals();
         g_Arguments = m_saved_arguments;
         --g_Depth;
     }
@@ -1334,10 +1386,27 @@ class CFrame {
     RVariable* Locals() { return m_locals; }
 
   private:
+    // Out of line, so that code without locals (most small scripts) enters
+    // and leaves with little work.
+    [[gnu::noinline]] void MakeLocals()
+    {
+        if (m_slots > kInlineSlots)
+            m_locals = g_LocalStack.Push(m_slots);
+        else
+            for (int32_t i = 0; i < m_slots; ++i) new (&m_locals[i]) RVariable();
+    }
+    [[gnu::noinline]] void ReleaseLocals()
+    {
+        if (m_slots > kInlineSlots)
+            g_LocalStack.Pop(m_locals, m_slots, m_mark);
+        else
+            for (int32_t i = 0; i < m_slots; ++i) m_locals[i].~RVariable();
+    }
+
     const int32_t m_slots;
     RValue* const m_saved_arguments;
+    const CLocalStack::RMark m_mark;
     RVariable* m_locals = nullptr;
-    std::unique_ptr<RVariable[]> m_heap_slots;
     alignas(RVariable) unsigned char m_inline_slots[kInlineSlots * sizeof(RVariable)];
 };
 

@@ -14,10 +14,14 @@
 namespace {
 
 std::string g_LastError;
-bool g_ErrorFlag = false;
 TNameLookup g_ResourceLookup = nullptr;
 
 }  // namespace
+
+namespace detail {
+bool g_ErrorFlag = false;
+}
+using detail::g_ErrorFlag;
 
 // ---- Errors ---------------------------------------------------------------------
 
@@ -29,16 +33,6 @@ const std::string& LastErrorText()
 void SetLastErrorText(std::string text)
 {
     g_LastError = std::move(text);
-}
-
-bool ErrorFlag()
-{
-    return g_ErrorFlag;
-}
-
-void ClearErrorFlag()
-{
-    g_ErrorFlag = false;
 }
 
 std::string FormatCodeError(const CCode& code, int32_t position, std::string_view message)

@@ -193,8 +193,18 @@ class CCode {
 // error after ClearErrorFlag is formatted into it.
 const std::string& LastErrorText();
 void SetLastErrorText(std::string text);
-bool ErrorFlag();
-void ClearErrorFlag();
+// Inline: every script call clears the flag.
+namespace detail {
+extern bool g_ErrorFlag;
+}
+inline bool ErrorFlag()
+{
+    return detail::g_ErrorFlag;
+}
+inline void ClearErrorFlag()
+{
+    detail::g_ErrorFlag = false;
+}
 
 // The line-and-caret text for a program, the one-line text for an expression.
 std::string FormatCodeError(const CCode& code, int32_t position, std::string_view message);
