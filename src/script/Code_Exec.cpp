@@ -981,6 +981,14 @@ int32_t ExecCall(const RToken& n, RContext& c)
     return CallFunction(n, c, tmp) ? ST_NORMAL : ST_ERROR;
 }
 
+// A script called as a statement takes the same short way as one in an expression.
+const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
+int32_t ExecScriptCall(const RToken& n, RContext& c)
+{
+    RValue tmp;
+    return EvalScriptCall(n, c, tmp) ? ST_NORMAL : ST_ERROR;
+}
+
 int32_t ExecIf(const RToken& n, RContext& c)
 {
     bool truth;
@@ -1120,7 +1128,6 @@ void SetHandler(RToken& n, TExec f)
 }
 
 void PrepareStatement(RToken& n);
-const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
 bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result, RValue* arguments);
 
 void PrepareExpression(RToken& n)
@@ -1207,7 +1214,10 @@ void PrepareStatement(RToken& n)
             break;
         case ENodeKind::Call:
             for (size_t i = 0; i < n.children.size(); ++i) expr(i);
-            SetHandler(n, ExecCall);
+            if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
+                SetHandler(n, ExecScriptCall);
+            else
+                SetHandler(n, ExecCall);
             break;
         case ENodeKind::Assign: {
             expr(0);
