@@ -1338,6 +1338,7 @@ class CLocalStack {
         return m_blocks[next].items.get();
     }
     // Makes the variables fresh again and returns to the mark taken before Push.
+    // A local gets its id before anything is written to it: id 0 means untouched.
     void Pop(RVariable* first, int32_t count, RMark mark)
     {
         for (int32_t i = 0; i < count; ++i)
