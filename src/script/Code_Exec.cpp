@@ -1,9 +1,11 @@
 #include "script/Code_Exec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "common/Game_Settings.h"
 #include "script/Code_Error.h"
@@ -76,7 +78,7 @@ const RValue* Missing(const RToken& n, RContext& c, int32_t flat, RValue& tmp)
 // Selector and flat index of a variable node.
 bool Address(const RToken& n, RContext& c, int32_t& selector, int32_t& flat)
 {
-    if (n.kind == TK_FIXED_VARIABLE) {
+    if (n.kind == ENodeKind::FixedVariable) {
         selector = n.selector;
         flat = 0;
         return true;
@@ -527,20 +529,38 @@ TNum NumBinaryHandler(int32_t op)
 
 // ---- Array elements of locals and unqualified variables ------------------------------
 
+// An index as a whole number: most indices already are one, and the general
+// rounding (a library call) is left for the rest.
+inline int32_t RoundIndex(double d)
+{
+    if (d >= 0.0 && d < double(ARRAY_ROW_LENGTH)) {
+        const int32_t i = int32_t(d);
+        if (double(i) == d) return i;
+    }
+    return RoundToInt32(d);
+}
+
+// One pure index that is a real in range.
+inline bool FastIndexPart(const RToken& ix, RContext& c, int32_t& i)
+{
+    double d;
+    if (!ix.pure || !Num(ix, c, d)) return false;
+    i = RoundIndex(d);
+    return i >= 0 && i < ARRAY_ROW_LENGTH;
+}
+
 // The flat index when every index is a real in range; false sends the caller
 // to the ordinary path, which evaluates again (the indices are pure) and
-// reports what is wrong.
+// reports what is wrong. Indexed nodes have one or two index children after
+// the selector.
 inline bool FastIndex(const RToken& n, RContext& c, int32_t& flat)
 {
-    flat = 0;
-    for (size_t k = 1; k < n.children.size(); ++k) {
-        const RToken& ix = n.children[k];
-        double d;
-        if (!ix.pure || !Num(ix, c, d)) return false;
-        const int32_t i = RoundToInt32(d);
-        if (i < 0 || i >= ARRAY_ROW_LENGTH) return false;
-        flat = flat * ARRAY_ROW_LENGTH + i;
-    }
+    const RToken* ix = n.children.data() + 1;
+    if (!FastIndexPart(ix[0], c, flat)) return false;
+    if (!n.two_indices) return true;
+    int32_t j;
+    if (!FastIndexPart(ix[1], c, j)) return false;
+    flat = flat * ARRAY_ROW_LENGTH + j;
     return true;
 }
 
@@ -554,14 +574,28 @@ inline RVariable* IndexedVariable(const RToken& n, RContext& c)
     return IsDeclaredGlobal(n.id) ? GlobalVariables().Find(n.id) : c.self->variables.Find(n.id);
 }
 
+// The element at `col` of a row, or nullptr past its end; compared as
+// pointers, which spares the division a vector's size takes.
+template <typename T>
+inline T* RowElement(std::vector<T>& row, size_t col)
+{
+    T* first = row.data();
+    const size_t bytes =
+        size_t(reinterpret_cast<char*>(std::to_address(row.end())) - reinterpret_cast<char*>(first));
+    return col * sizeof(T) < bytes ? first + col : nullptr;
+}
+
 // RVariable::Element without the call: array reads sit in the innermost loops.
-inline const RValue* ReadableElement(const RVariable* var, int32_t flat)
+// One-dimensional indices (below one row's length) live in row 0.
+inline const RValue* ReadableElement(RVariable* var, int32_t flat)
 {
     if (!var) return nullptr;
     if (flat == 0) return &var->value;
-    const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
-    if (row < var->rows.size() && col < var->rows[row].size()) return &var->rows[row][col];
-    return nullptr;
+    size_t row = 0, col = size_t(flat);
+    if (flat >= ARRAY_ROW_LENGTH)
+        row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+    std::vector<RValue>* r = RowElement(var->rows, row);
+    return r ? RowElement(*r, col) : nullptr;
 }
 
 const RValue* EvalIndexed(const RToken& n, RContext& c, RValue& tmp)
@@ -743,8 +777,11 @@ inline RVariable& IndexedTarget(const RToken& t, RContext& c)
 inline RValue& WritableElement(RVariable& var, int32_t flat)
 {
     if (flat > 0) {
-        const size_t row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
-        if (row < var.rows.size() && col < var.rows[row].size()) return var.rows[row][col];
+        size_t row = 0, col = size_t(flat);
+        if (flat >= ARRAY_ROW_LENGTH)
+            row = size_t(flat) / ARRAY_ROW_LENGTH, col = size_t(flat) % ARRAY_ROW_LENGTH;
+        if (std::vector<RValue>* r = RowElement(var.rows, row))
+            if (RValue* e = RowElement(*r, col)) return *e;
     }
     return var.ElementForWrite(flat);
 }
@@ -812,8 +849,8 @@ int32_t Switch(const RToken& n, RContext& c)
     size_t i = 1;
     for (; i < n.children.size(); ++i) {
         const RToken& s = n.children[i];
-        if (s.kind == TK_DEFAULT) break;
-        if (s.kind == TK_CASE) {
+        if (s.kind == ENodeKind::Default) break;
+        if (s.kind == ENodeKind::Case) {
             RValue tmp;
             // A label that fails to evaluate leaves its text recorded but does
             // not count as the execution's first error, so a later one is shown.
@@ -825,7 +862,7 @@ int32_t Switch(const RToken& n, RContext& c)
     }
     for (++i; i < n.children.size(); ++i) {
         const RToken& s = n.children[i];
-        if (s.kind == TK_CASE || s.kind == TK_DEFAULT) continue;
+        if (s.kind == ENodeKind::Case || s.kind == ENodeKind::Default) continue;
         int32_t st = Exec(s, c);
         if (st == ST_BREAK) return ST_NORMAL;
         if (st != ST_NORMAL) return st;
@@ -942,6 +979,14 @@ int32_t ExecCall(const RToken& n, RContext& c)
 {
     RValue tmp;
     return CallFunction(n, c, tmp) ? ST_NORMAL : ST_ERROR;
+}
+
+// A script called as a statement takes the same short way as one in an expression.
+const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
+int32_t ExecScriptCall(const RToken& n, RContext& c)
+{
+    RValue tmp;
+    return EvalScriptCall(n, c, tmp) ? ST_NORMAL : ST_ERROR;
 }
 
 int32_t ExecIf(const RToken& n, RContext& c)
@@ -1083,7 +1128,6 @@ void SetHandler(RToken& n, TExec f)
 }
 
 void PrepareStatement(RToken& n);
-const RValue* EvalScriptCall(const RToken& n, RContext& c, RValue& tmp);
 bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result, RValue* arguments);
 
 void PrepareExpression(RToken& n)
@@ -1097,11 +1141,11 @@ void PrepareExpression(RToken& n)
     n.exec = X_OTHER;
     n.num = NumNever;
     switch (n.kind) {
-        case TK_CONSTANT:
+        case ENodeKind::Constant:
             n.exec = X_CONSTANT;
             SetHandler(n, EvalConstant);
             break;
-        case TK_FIXED_VARIABLE: {
+        case ENodeKind::FixedVariable: {
             const bool self_like = n.selector == SELECT_UNQUALIFIED || n.selector == SELECT_SELF;
             if (n.selector == SELECT_LOCAL && n.slot >= 0) {
                 n.exec = X_LOCAL;
@@ -1122,11 +1166,12 @@ void PrepareExpression(RToken& n)
             }
             break;
         }
-        case TK_VARIABLE: {
+        case ENodeKind::Variable: {
             const RToken& sel = n.children[0];
             SetHandler(n, EvalVariable);
-            if (sel.kind == TK_CONSTANT && sel.value.IsReal()) {
+            if (sel.kind == ENodeKind::Constant && sel.value.IsReal()) {
                 n.selector = RoundToInt32(sel.value.real);
+                n.two_indices = n.children.size() == 3;
                 if ((n.selector == SELECT_LOCAL && n.slot >= 0) ||
                     (n.selector == SELECT_UNQUALIFIED && n.id >= BUILTIN_VARIABLE_LIMIT)) {
                     SetHandler(n, EvalIndexed);
@@ -1135,20 +1180,20 @@ void PrepareExpression(RToken& n)
             }
             break;
         }
-        case TK_FUNCTION:
+        case ENodeKind::Call:
             n.pure = 0;
             if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
                 SetHandler(n, EvalScriptCall);
             else
                 SetHandler(n, CallFunction);
             break;
-        case NODE_UNARY:
+        case ENodeKind::Unary:
             SetHandler(n, EvalUnary);
             if (n.id == OP_SUB) n.num = NumUnary<OP_SUB>;
             if (n.id == OP_ADD) n.num = NumUnary<OP_ADD>;
             if (n.id == OP_NOT) n.num = NumUnary<OP_NOT>;
             break;
-        case NODE_BINARY:
+        case ENodeKind::Binary:
             n.eval = BinaryHandler(n.id);
             n.num = NumBinaryHandler(n.id);
             break;
@@ -1163,15 +1208,18 @@ void PrepareStatement(RToken& n)
     auto expr = [&](size_t i) { PrepareExpression(n.children[i]); };
     auto stmt = [&](size_t i) { PrepareStatement(n.children[i]); };
     switch (n.kind) {
-        case NODE_BLOCK:
+        case ENodeKind::Block:
             for (size_t i = 0; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, n.children.size() == 1 ? ExecBlock1 : ExecBlock);
             break;
-        case TK_FUNCTION:
+        case ENodeKind::Call:
             for (size_t i = 0; i < n.children.size(); ++i) expr(i);
-            SetHandler(n, ExecCall);
+            if (n.id >= SCRIPT_ID_BASE && n.id < EXTENSION_ID_BASE)
+                SetHandler(n, ExecScriptCall);
+            else
+                SetHandler(n, ExecCall);
             break;
-        case TK_ASSIGN: {
+        case ENodeKind::Assign: {
             expr(0);
             expr(1);
             const uint16_t t = n.children[0].exec;
@@ -1183,67 +1231,67 @@ void PrepareStatement(RToken& n)
                 SetHandler(n, Assign);
             break;
         }
-        case TK_IF:
+        case ENodeKind::If:
             expr(0);
             for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, ExecIf);
             break;
-        case TK_WHILE:
+        case ENodeKind::While:
             expr(0);
             stmt(1);
             SetHandler(n, ExecWhile);
             break;
-        case TK_WITH:
+        case ENodeKind::With:
             expr(0);
             stmt(1);
             SetHandler(n, With);
             break;
-        case TK_REPEAT:
+        case ENodeKind::Repeat:
             expr(0);
             stmt(1);
             SetHandler(n, ExecRepeat);
             break;
-        case TK_DO:
+        case ENodeKind::Do:
             stmt(0);
             expr(1);
             SetHandler(n, ExecDo);
             break;
-        case TK_FOR:
+        case ENodeKind::For:
             stmt(0);
             expr(1);
             stmt(2);
             stmt(3);
             SetHandler(n, ExecFor);
             break;
-        case TK_SWITCH:
+        case ENodeKind::Switch:
             expr(0);
             for (size_t i = 1; i < n.children.size(); ++i) stmt(i);
             SetHandler(n, Switch);
             break;
-        case TK_CASE:
+        case ENodeKind::Case:
             expr(0);
             SetHandler(n, ExecCase);
             break;
-        case TK_DEFAULT:
+        case ENodeKind::Default:
             SetHandler(n, ExecDefault);
             break;
-        case TK_RETURN:
+        case ENodeKind::Return:
             expr(0);
             SetHandler(n, ExecReturn);
             break;
-        case TK_EXIT:
+        case ENodeKind::Exit:
             SetHandler(n, ExecExit);
             break;
-        case TK_BREAK:
+        case ENodeKind::Break:
             SetHandler(n, ExecBreak);
             break;
-        case TK_CONTINUE:
+        case ENodeKind::Continue:
             SetHandler(n, ExecContinue);
             break;
-        case TK_VAR:
+        case ENodeKind::Var:
             SetHandler(n, ExecNothing);
             break;
-        case TK_GLOBALVAR:
+        case ENodeKind::Globalvar:
             SetHandler(n, ExecGlobalvar);
             break;
         default:
@@ -1255,6 +1303,63 @@ void PrepareStatement(RToken& n)
 // Local slots live on the C++ stack for small pieces of code.
 constexpr int32_t kInlineSlots = 8;
 
+// Locals of code with more slots than fit inline: a stack of blocks of
+// variables, made when a depth and size are first reached and kept, so that
+// calls never allocate afterwards. Every variable above the top is fresh
+// (id 0, real 0, no elements); a frame leaves its own that way again.
+class CLocalStack {
+  public:
+    struct RMark {
+        size_t block;
+        int32_t top;
+    };
+    RMark Mark() const { return {m_block, m_top}; }
+
+    // `count` fresh variables, contiguous.
+    RVariable* Push(int32_t count)
+    {
+        if (m_block < m_blocks.size() && m_top + count <= m_blocks[m_block].size) {
+            RVariable* first = m_blocks[m_block].items.get() + m_top;
+            m_top += count;
+            return first;
+        }
+        // The rest of this block stays unused until the frame below pops.
+        const size_t next = m_blocks.empty() ? 0 : m_block + 1;
+        if (next == m_blocks.size() || m_blocks[next].size < count) {
+            const int32_t size = std::max(count, kBlockSlots);
+            RBlock block{std::make_unique<RVariable[]>(size_t(size)), size};
+            if (next == m_blocks.size())
+                m_blocks.push_back(std::move(block));
+            else
+                m_blocks[next] = std::move(block);
+        }
+        m_block = next;
+        m_top = count;
+        return m_blocks[next].items.get();
+    }
+    // Makes the variables fresh again and returns to the mark taken before Push.
+    // A local gets its id before anything is written to it: id 0 means untouched.
+    void Pop(RVariable* first, int32_t count, RMark mark)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            if (first[i].id) first[i] = RVariable();
+        m_block = mark.block;
+        m_top = mark.top;
+    }
+
+  private:
+    static constexpr int32_t kBlockSlots = 1024;
+    struct RBlock {
+        std::unique_ptr<RVariable[]> items;
+        int32_t size;
+    };
+    std::vector<RBlock> m_blocks;
+    size_t m_block = 0;
+    int32_t m_top = 0;
+};
+
+CLocalStack g_LocalStack;
+
 // One execution of a piece of code (an event's action, a script call, a
 // trigger condition): it counts towards the nesting depth, points the
 // argument slots at the callee's own when it has them, and owns the locals.
@@ -1262,7 +1367,8 @@ constexpr int32_t kInlineSlots = 8;
 class CFrame {
   public:
     // `arguments`: the callee's 16 slots, or nullptr to keep the caller's.
-    CFrame(const CCode& code, RValue* arguments) : m_slots(code.LocalSlots()), m_saved_arguments(g_Arguments)
+    CFrame(const CCode& code, RValue* arguments)
+        : m_slots(code.LocalSlots()), m_saved_arguments(g_Arguments), m_mark(g_LocalStack.Mark())
     {
         char marker;
         const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
@@ -1270,13 +1376,8 @@ class CFrame {
         if (g_Depth >= MAX_EXECUTION_DEPTH ||
             (g_StackTop > here && ptrdiff_t(g_StackTop - here) > kStackBudget))
             return;
-        if (m_slots > kInlineSlots) {
-            m_heap_slots.reset(new RVariable[size_t(m_slots)]);
-            m_locals = m_heap_slots.get();
-        } else {
-            m_locals = reinterpret_cast<RVariable*>(m_inline_slots);
-            for (int32_t i = 0; i < m_slots; ++i) new (&m_locals[i]) RVariable();
-        }
+        m_locals = reinterpret_cast<RVariable*>(m_inline_slots);
+        if (m_slots) MakeLocals();  // may throw bad_alloc: nothing to undo yet
         // Nothing below throws: the destructor undoes exactly this.
         ++g_Depth;
         if (arguments) g_Arguments = arguments;
@@ -1284,8 +1385,7 @@ class CFrame {
     ~CFrame()
     {
         if (!m_locals) return;
-        if (!m_heap_slots)
-            for (int32_t i = 0; i < m_slots; ++i) m_locals[i].~RVariable();
+        if (m_slots) ReleaseLocals();
         g_Arguments = m_saved_arguments;
         --g_Depth;
     }
@@ -1297,10 +1397,27 @@ class CFrame {
     RVariable* Locals() { return m_locals; }
 
   private:
+    // Out of line, so that code without locals (most small scripts) enters
+    // and leaves with little work.
+    [[gnu::noinline]] void MakeLocals()
+    {
+        if (m_slots > kInlineSlots)
+            m_locals = g_LocalStack.Push(m_slots);
+        else
+            for (int32_t i = 0; i < m_slots; ++i) new (&m_locals[i]) RVariable();
+    }
+    [[gnu::noinline]] void ReleaseLocals()
+    {
+        if (m_slots > kInlineSlots)
+            g_LocalStack.Pop(m_locals, m_slots, m_mark);
+        else
+            for (int32_t i = 0; i < m_slots; ++i) m_locals[i].~RVariable();
+    }
+
     const int32_t m_slots;
     RValue* const m_saved_arguments;
+    const CLocalStack::RMark m_mark;
     RVariable* m_locals = nullptr;
-    std::unique_ptr<RVariable[]> m_heap_slots;
     alignas(RVariable) unsigned char m_inline_slots[kInlineSlots * sizeof(RVariable)];
 };
 
@@ -1316,8 +1433,8 @@ bool RunCompiled(CInstance* self, CInstance* other, CCode& code, RValue& result,
     RContext c{self, other, frame.Locals(), nullptr, &code, &result};
     const RToken& root = code.Root();
     if (code.Kind() == CODE_PROGRAM) {
-        if (root.kind == NODE_BLOCK) return ExecBlock(root, c) != ST_ERROR;
-        if (root.kind != NODE_EMPTY_PROGRAM) return Fail(c, root.position, "This is not a program.");
+        if (root.kind == ENodeKind::Block) return ExecBlock(root, c) != ST_ERROR;
+        if (root.kind != ENodeKind::EmptyProgram) return Fail(c, root.position, "This is not a program.");
         return true;
     }
     const RValue* v;
@@ -1354,7 +1471,7 @@ void PrepareForExecution(CCode& code)
 {
     if (code.Kind() == CODE_PROGRAM) {
         RToken& root = code.Root();
-        if (root.kind == NODE_BLOCK) PrepareStatement(root);
+        if (root.kind == ENodeKind::Block) PrepareStatement(root);
     } else {
         PrepareExpression(code.Root());
     }

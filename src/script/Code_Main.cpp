@@ -14,10 +14,14 @@
 namespace {
 
 std::string g_LastError;
-bool g_ErrorFlag = false;
 TNameLookup g_ResourceLookup = nullptr;
 
 }  // namespace
+
+namespace detail {
+bool g_ErrorFlag = false;
+}
+using detail::g_ErrorFlag;
 
 // ---- Errors ---------------------------------------------------------------------
 
@@ -29,16 +33,6 @@ const std::string& LastErrorText()
 void SetLastErrorText(std::string text)
 {
     g_LastError = std::move(text);
-}
-
-bool ErrorFlag()
-{
-    return g_ErrorFlag;
-}
-
-void ClearErrorFlag()
-{
-    g_ErrorFlag = false;
 }
 
 std::string FormatCodeError(const CCode& code, int32_t position, std::string_view message)
@@ -99,6 +93,18 @@ bool LookupConstantName(std::string_view name, RValue& out)
     return FindConstant(name, out);
 }
 
+const char* NodeKindName(ENodeKind kind)
+{
+    switch (kind) {
+#define ORVANA_NODE_KIND_NAME(name, meaning) \
+    case ENodeKind::name:                    \
+        return #name;
+        ORVANA_NODE_KINDS(ORVANA_NODE_KIND_NAME)
+#undef ORVANA_NODE_KIND_NAME
+    }
+    return "?";
+}
+
 // ---- Parser and post-pass ---------------------------------------------------------
 
 class CCompiler {
@@ -146,7 +152,7 @@ class CCompiler {
 
 namespace {
 
-RToken MakeNode(int32_t kind, int32_t position, int32_t id = 0)
+RToken MakeNode(ENodeKind kind, int32_t position, int32_t id = 0)
 {
     RToken t;
     t.kind = kind;
@@ -157,9 +163,44 @@ RToken MakeNode(int32_t kind, int32_t position, int32_t id = 0)
 
 RToken MakeConstant(const RValue& value, int32_t position)
 {
-    RToken t = MakeNode(TK_CONSTANT, position);
+    RToken t = MakeNode(ENodeKind::Constant, position);
     t.value = value;
     return t;
+}
+
+// The node of a statement that starts with a keyword.
+ENodeKind StatementKind(int32_t keyword)
+{
+    switch (keyword) {
+        case TK_WHILE:
+            return ENodeKind::While;
+        case TK_WITH:
+            return ENodeKind::With;
+        case TK_REPEAT:
+            return ENodeKind::Repeat;
+        case TK_DO:
+            return ENodeKind::Do;
+        case TK_FOR:
+            return ENodeKind::For;
+        case TK_SWITCH:
+            return ENodeKind::Switch;
+        case TK_CASE:
+            return ENodeKind::Case;
+        case TK_DEFAULT:
+            return ENodeKind::Default;
+        case TK_EXIT:
+            return ENodeKind::Exit;
+        case TK_BREAK:
+            return ENodeKind::Break;
+        case TK_CONTINUE:
+            return ENodeKind::Continue;
+        case TK_RETURN:
+            return ENodeKind::Return;
+        case TK_VAR:
+            return ENodeKind::Var;
+        default:
+            return ENodeKind::Globalvar;
+    }
 }
 
 bool IsAssignOperator(int32_t k)
@@ -173,7 +214,7 @@ bool IsAssignOperator(int32_t k)
 bool CCompiler::ParseProgram(RToken& root)
 {
     if (Kind() == TK_END) {
-        root = MakeNode(NODE_EMPTY_PROGRAM, Tok().position);
+        root = MakeNode(ENodeKind::EmptyProgram, Tok().position);
         return true;
     }
     if (Kind() == TK_BEGIN) {
@@ -181,7 +222,7 @@ bool CCompiler::ParseProgram(RToken& root)
         if (Kind() != TK_END) return Error("Program ends before end of the code.");
         return true;
     }
-    root = MakeNode(NODE_BLOCK, Tok().position);
+    root = MakeNode(ENodeKind::Block, Tok().position);
     while (Kind() != TK_END) {
         root.children.emplace_back();
         if (!Statement(root.children.back())) return false;
@@ -223,11 +264,11 @@ bool CCompiler::Statement(RToken& out)
     const int32_t next = Tok().position;  // statement nodes sit at the token after the keyword
     switch (kind) {
         case TK_BEGIN:  // block -> "{" statement* "}"
-            out = MakeNode(NODE_BLOCK, next);
+            out = MakeNode(ENodeKind::Block, next);
             if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
             break;
         case TK_IF:  // if -> IF expression [THEN] statement [ELSE statement]
-            out = MakeNode(TK_IF, next);
+            out = MakeNode(ENodeKind::If, next);
             out.children.resize(2);
             if (!Expression(out.children[0])) return false;
             if (Kind() == TK_THEN) ++m_pos;
@@ -240,19 +281,19 @@ bool CCompiler::Statement(RToken& out)
             break;
         case TK_WHILE:  // while -> WHILE expression [DO] statement
         case TK_WITH:   // with -> WITH expression [DO] statement
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(2);
             if (!Expression(out.children[0])) return false;
             if (Kind() == TK_DO) ++m_pos;
             if (!Statement(out.children[1])) return false;
             break;
         case TK_REPEAT:  // repeat -> REPEAT expression statement
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(2);
             if (!Expression(out.children[0]) || !Statement(out.children[1])) return false;
             break;
         case TK_DO:  // do -> DO statement UNTIL expression
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(2);
             if (!Statement(out.children[0])) return false;
             if (Kind() != TK_UNTIL) return Error("Keyword until expected.");
@@ -260,7 +301,7 @@ bool CCompiler::Statement(RToken& out)
             if (!Expression(out.children[1])) return false;
             break;
         case TK_FOR:  // for -> FOR "(" statement [";"] expression [";"] statement ")" statement
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(4);
             if (Kind() != TK_OPEN) return Error("Symbol ( expected.");
             ++m_pos;
@@ -274,7 +315,7 @@ bool CCompiler::Statement(RToken& out)
             if (!Statement(out.children[3])) return false;
             break;
         case TK_SWITCH:  // switch -> SWITCH expression "{" statement* "}"
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
             if (Kind() != TK_BEGIN) return Error("Symbol { expected.");
@@ -282,30 +323,30 @@ bool CCompiler::Statement(RToken& out)
             if (!Block(out, TK_END_BLOCK, "Symbol } expected.")) return false;
             break;
         case TK_CASE:  // case -> CASE expression ":"
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
             if (Kind() != TK_COLON) return Error("Symbol : expected.");
             ++m_pos;
             break;
         case TK_DEFAULT:  // default -> DEFAULT ":"
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             if (Kind() != TK_COLON) return Error("Symbol : expected.");
             ++m_pos;
             break;
         case TK_EXIT:
         case TK_BREAK:
         case TK_CONTINUE:
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             break;
         case TK_RETURN:  // return -> RETURN expression
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             out.children.resize(1);
             if (!Expression(out.children[0])) return false;
             break;
         case TK_VAR:        // var -> VAR { NAME [","] }
         case TK_GLOBALVAR:  // globalvar -> GLOBALVAR { NAME [","] }
-            out = MakeNode(kind, next);
+            out = MakeNode(StatementKind(kind), next);
             while (Kind() == TK_VARIABLE) {
                 if (Tok().id < USER_VARIABLE_BASE) return Error("Cannot redeclare a builtin variable.");
                 RToken c = MakeConstant(RValue(0.0), Tok().position);
@@ -320,16 +361,16 @@ bool CCompiler::Statement(RToken& out)
             if (!Call(out)) return false;
             break;
         case TK_SEMICOLON:
-            out = MakeNode(NODE_EMPTY_STATEMENT, at);
+            out = MakeNode(ENodeKind::EmptyStatement, at);
             break;
         default: {  // assignment -> postfix ( "=" | ":=" | "+=" | "-=" | "*=" | "/=" | "|=" | "&=" | "^=" )
                     // expression
             --m_pos;
             RToken target;
             if (!Postfix(target)) return false;
-            if (target.kind != TK_VARIABLE) return Error("Variable name expected.", at);
+            if (target.kind != ENodeKind::Variable) return Error("Variable name expected.", at);
             if (!IsAssignOperator(Kind())) return Error("Assignment operator expected.");
-            out = MakeNode(TK_ASSIGN, at, Kind());
+            out = MakeNode(ENodeKind::Assign, at, Kind());
             ++m_pos;
             out.children.resize(2);
             out.children[0] = std::move(target);
@@ -380,7 +421,7 @@ bool CCompiler::Level(int level, RToken& out)
     while (OperatorAtLevel(level, Kind())) {
         // A long chain nests to the left; it counts against the nesting limit.
         if (!Enter()) return false;
-        RToken node = MakeNode(NODE_BINARY, out.position, Kind() == OP_EQ ? OP_EQ : Kind());
+        RToken node = MakeNode(ENodeKind::Binary, out.position, Kind() == OP_EQ ? OP_EQ : Kind());
         ++m_pos;
         node.children.resize(2);
         node.children[0] = std::move(out);
@@ -397,7 +438,7 @@ bool CCompiler::Unary(RToken& out)
     const int32_t k = Kind();
     if (k == OP_NOT || k == OP_SUB || k == OP_ADD || k == OP_BITNOT) {
         if (!Enter()) return false;
-        out = MakeNode(NODE_UNARY, Tok().position, k);
+        out = MakeNode(ENodeKind::Unary, Tok().position, k);
         ++m_pos;
         out.children.resize(1);
         if (!Unary(out.children[0])) return false;
@@ -449,7 +490,7 @@ bool CCompiler::Primary(RToken& out)
 // variable -> NAME [ "[" expression [ "," expression ] "]" ]
 bool CCompiler::Variable(RToken& out, RToken selector)
 {
-    out = MakeNode(TK_VARIABLE, Tok().position, Tok().id);
+    out = MakeNode(ENodeKind::Variable, Tok().position, Tok().id);
     ++m_pos;
     out.children.push_back(std::move(selector));
     if (Kind() != TK_OPEN_INDEX) return true;
@@ -471,7 +512,7 @@ bool CCompiler::Variable(RToken& out, RToken selector)
 bool CCompiler::Call(RToken& out)
 {
     const int32_t at = Tok().position;
-    out = MakeNode(TK_FUNCTION, at, Tok().id);
+    out = MakeNode(ENodeKind::Call, at, Tok().id);
     ++m_pos;
     if (Kind() != TK_OPEN) return Error("Symbol ( expected.");
     ++m_pos;
@@ -501,16 +542,16 @@ bool CCompiler::PostPass(RToken& node)
     for (RToken& c : node.children)
         if (!PostPass(c)) return false;
     switch (node.kind) {
-        case TK_VAR:
+        case ENodeKind::Var:
             for (const RToken& c : node.children)
                 if (!m_locals.count(c.id)) {
                     m_locals[c.id] = int32_t(m_code.m_local_ids.size());
                     m_code.m_local_ids.push_back(c.id);
                 }
             return true;
-        case TK_VARIABLE: {
+        case ENodeKind::Variable: {
             RToken& sel = node.children[0];
-            if (sel.kind != TK_CONSTANT) return true;
+            if (sel.kind != ENodeKind::Constant) return true;
             if (sel.value.IsReal() &&
                 (sel.value.real == double(SELECT_UNQUALIFIED) || sel.value.real == double(SELECT_LOCAL))) {
                 auto it = m_locals.find(node.id);
@@ -521,20 +562,21 @@ bool CCompiler::PostPass(RToken& node)
             }
             if (node.children.size() > 1) return true;
             if (!sel.value.IsReal()) return Error("Left hand side must be a real value.", node.position);
-            node.kind = TK_FIXED_VARIABLE;
+            node.kind = ENodeKind::FixedVariable;
             node.selector = RoundToInt32(sel.value.real);
             return true;
         }
-        case NODE_UNARY:
-            if (node.children[0].kind != TK_CONSTANT) return true;
+        case ENodeKind::Unary:
+            if (node.children[0].kind != ENodeKind::Constant) return true;
             {
                 RValue v = node.children[0].value;
                 if (!UnaryOperation(node.id, m_code, node.children[0].position, v)) return false;
                 node = MakeConstant(v, node.position);
             }
             return true;
-        case NODE_BINARY:
-            if (node.children[0].kind != TK_CONSTANT || node.children[1].kind != TK_CONSTANT) return true;
+        case ENodeKind::Binary:
+            if (node.children[0].kind != ENodeKind::Constant || node.children[1].kind != ENodeKind::Constant)
+                return true;
             {
                 RValue v = node.children[0].value;
                 if (!BinaryOperation(node.id, m_code, node.children[1].position, v, node.children[1].value))
@@ -580,7 +622,7 @@ bool CCode::Compile()
         return false;
     }
     m_root = std::move(root);
-    if (m_kind == CODE_EXPRESSION && m_root.kind == TK_CONSTANT) {
+    if (m_kind == CODE_EXPRESSION && m_root.kind == ENodeKind::Constant) {
         m_constant = m_root.value;
         m_kind = CODE_CONSTANT;
     }

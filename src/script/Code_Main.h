@@ -7,7 +7,8 @@
 
 #include "script/Code_Value.h"
 
-// Token codes; the same numbers are node kinds and operator ids of the tree.
+// Token codes of the lexer; the operator codes among them are also the
+// operator ids (`RToken::id`) of unary, binary and assignment nodes.
 enum : int32_t {
     TK_UNKNOWN = -1,
     TK_END = -2,
@@ -76,12 +77,45 @@ enum : int32_t {
     OP_BITNOT,
     OP_SHL,
     OP_SHR,
-    NODE_EMPTY_PROGRAM = -2,
-    NODE_EMPTY_STATEMENT = -1,
-    NODE_BLOCK = 1000,
-    NODE_UNARY = 1010,
-    NODE_BINARY = 1011,
 };
+
+// The kinds of node of the compiled tree, one line each: name, then meaning
+// (with what `id`, `value` and `children` hold).
+#define ORVANA_NODE_KINDS(X)                                                                      \
+    X(EmptyProgram, "a program without statements")                                               \
+    X(EmptyStatement, "a lone semicolon where a statement was expected")                          \
+    X(Block, "statements run in order: braces, or a whole program; children the statements")      \
+    X(Constant, "a literal, resource name, named or folded constant; value")                      \
+    X(Call, "a call of a built-in, script or extension; id the callable, children the arguments") \
+    X(Variable, "a variable read or written through children: selector, then 0-2 indices; id")    \
+    X(FixedVariable, "a variable with a constant selector and no index; id, selector, one child") \
+    X(Unary, "a prefix operator; id the operator, one child")                                     \
+    X(Binary, "an infix operator; id the operator, two children")                                 \
+    X(Assign, "an assignment; id the assignment operator, children target and value")             \
+    X(If, "if: children condition, then-statement and an optional else-statement")                \
+    X(While, "while: children condition and body")                                                \
+    X(Do, "do ... until: children body and condition")                                            \
+    X(For, "for: children initial statement, condition, step statement and body")                 \
+    X(Repeat, "repeat: children count and body")                                                  \
+    X(With, "with: children the instances' selector and the body")                                \
+    X(Switch, "switch: children the value, then its body's statements, cases and defaults")       \
+    X(Case, "case: one child, the label (only meaningful inside a switch)")                       \
+    X(Default, "default (only meaningful inside a switch)")                                       \
+    X(Exit, "exit: ends the running code")                                                        \
+    X(Break, "break: leaves the innermost loop, with or switch")                                  \
+    X(Continue, "continue: goes on with the innermost loop's next round")                         \
+    X(Return, "return: one child, the value; ends the running code")                              \
+    X(Var, "var: declares locals; children constants whose id is each variable")                  \
+    X(Globalvar, "globalvar: declares globals; children constants whose id is each variable")
+
+enum class ENodeKind : uint8_t {
+#define ORVANA_NODE_KIND_ENUM(name, meaning) name,
+    ORVANA_NODE_KINDS(ORVANA_NODE_KIND_ENUM)
+#undef ORVANA_NODE_KIND_ENUM
+};
+
+// The kind's name as written in the list above ("FixedVariable").
+const char* NodeKindName(ENodeKind kind);
 
 struct RToken;
 // The interpreter's state of one execution (Code_Exec).
@@ -99,14 +133,14 @@ using TRealHandler = bool (*)(const RToken& n, RContext& c, double& out);
 // handlers are the interpreter's pre-resolved form of it, chosen once after
 // compiling.
 struct RToken {
-    int32_t kind = 0;
+    ENodeKind kind = ENodeKind::EmptyStatement;
     int32_t id = 0;
     int32_t selector = 0;
     int32_t position = 0;
-    uint16_t exec = 0;  // interpreter opcode (Code_Exec)
-    uint8_t pure = 1;   // no call anywhere below: evaluating it changes nothing
-    uint8_t spare = 0;
-    int32_t slot = -1;  // local variable slot
+    uint16_t exec = 0;        // interpreter opcode (Code_Exec)
+    uint8_t pure = 1;         // no call anywhere below: evaluating it changes nothing
+    uint8_t two_indices = 0;  // an indexed variable: a[i, j] rather than a[i]
+    int32_t slot = -1;        // local variable slot
     union {
         TEvalHandler eval = nullptr;  // a node in an expression
         TExecHandler run;             // a node in statement position
@@ -159,8 +193,18 @@ class CCode {
 // error after ClearErrorFlag is formatted into it.
 const std::string& LastErrorText();
 void SetLastErrorText(std::string text);
-bool ErrorFlag();
-void ClearErrorFlag();
+// Inline: every script call clears the flag.
+namespace detail {
+extern bool g_ErrorFlag;
+}
+inline bool ErrorFlag()
+{
+    return detail::g_ErrorFlag;
+}
+inline void ClearErrorFlag()
+{
+    detail::g_ErrorFlag = false;
+}
 
 // The line-and-caret text for a program, the one-line text for an expression.
 std::string FormatCodeError(const CCode& code, int32_t position, std::string_view message);

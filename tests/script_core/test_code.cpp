@@ -144,6 +144,47 @@ BUILTIN(F_MakeInstance)
     result.SetReal(CreateScratchInstance(int32_t(args[0].real))->id);
 }
 
+// The compiled tree as kind names: Kind(child,child).
+std::string Shape(const RToken& n)
+{
+    std::string s = NodeKindName(n.kind);
+    if (n.children.empty()) return s;
+    s += '(';
+    for (size_t i = 0; i < n.children.size(); ++i) s += (i ? "," : "") + Shape(n.children[i]);
+    return s + ')';
+}
+
+TEST(Compile, EveryStatementAndExpressionGetsItsNodeKind)
+{
+    struct Case {
+        const char* text;
+        const char* shape;
+    } cases[] = {
+        {"", "EmptyProgram"},
+        {"; a = 1", "Block(EmptyStatement,Assign(FixedVariable(Constant),Constant))"},
+        {"{a += -b * 2}",
+         "Block(Assign(FixedVariable(Constant),Binary(Unary(FixedVariable(Constant)),Constant)))"},
+        {"var i; for (i = 0; i < 3; i += 1) x[i, 1] = other.y",
+         "Block(Var(Constant),For(Assign(FixedVariable(Constant),Constant),Binary(FixedVariable(Constant),"
+         "Constant),"
+         "Assign(FixedVariable(Constant),Constant),Assign(Variable(Constant,FixedVariable(Constant),Constant)"
+         ",FixedVariable(Constant))))"},
+        {"if a exit else return 2", "Block(If(FixedVariable(Constant),Exit,Return(Constant)))"},
+        {"while a break do continue until 1 repeat 2 {}",
+         "Block(While(FixedVariable(Constant),Break),Do(Continue,Constant),Repeat(Constant,Block))"},
+        {"with (a) globalvar g; switch (a) { case 1: default: }",
+         "Block(With(FixedVariable(Constant),Globalvar(Constant)),Switch(FixedVariable(Constant),Case("
+         "Constant),Default))"},
+        {"test_make_instance(a.b[1])", "Block(Call(Variable(FixedVariable(Constant),Constant)))"},
+    };
+    if (FindBuiltin("test_make_instance") < 0) Register("test_make_instance", F_MakeInstance, 1);
+    for (const Case& c : cases) {
+        CCode code(c.text, false);
+        ASSERT_TRUE(code.Compile()) << c.text << ": " << LastErrorText();
+        EXPECT_EQ(Shape(code.Root()), c.shape) << c.text;
+    }
+}
+
 TEST(Instances, WithAndSelectorsWalkTheLiveListsAndSkipDeletedOnes)
 {
     ClearScratchInstances();

@@ -75,6 +75,28 @@ TEST_F(Frames, AnExceptionThroughNestedCallsUndoesDepthArgumentsAndLocals)
     g_Arguments = saved;
 }
 
+// Code with more locals than a frame holds itself takes them from a shared
+// stack: every level keeps its own, and each call starts with fresh ones,
+// also after an exception unwound the levels above it.
+TEST_F(Frames, ManyLocalsStayPerCallAndStartFresh)
+{
+    AddScript("scr_wide",
+              "var a, b, c, d, e, f, g, h, i, k, r; a = argument0; b = 'level'; k[3] = a * 2;"
+              "c = 1; d = 2; e = 3; f = 4; g = 5; i = 6;"
+              "if (argument0 > 0) r = scr_wide(argument0 - 1, argument1);"
+              "else { if (argument1) test_throw(); r = 0; }"
+              "return r + a + k[3] + c + d + e + f + g + i + (b == 'level') * 5 - 26;");
+    AddScript("scr_fresh", "var a, b, c, d, e, f, g, h, i, k, r; return k[3] + a;");
+    ASSERT_TRUE(CompileScripts());
+    // Each level adds its own a and k[3]: 3 * (0 + 1 + ... + 40).
+    EXPECT_EQ(Run("return scr_wide(40, 0)"), "2460");
+    const std::string fresh = Run("return scr_fresh()");
+    EXPECT_NE(fresh.find("Unknown variable k or array index out of bounds"), std::string::npos) << fresh;
+    EXPECT_THROW(Run("return scr_wide(40, 1)"), std::runtime_error);
+    EXPECT_EQ(Run("return scr_fresh()"), fresh);
+    EXPECT_EQ(Run("return scr_wide(2000, 0)"), std::to_string(3 * 2000 * 2001 / 2));
+}
+
 TEST_F(Frames, GrowthPastALimitIsARunTimeErrorOfItsStatement)
 {
     // Lowered, so that reaching them costs little; the real ones work alike.
