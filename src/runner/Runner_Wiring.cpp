@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Draw_Main.h"
 #include "io/Input_Pump.h"
@@ -12,6 +13,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
+#include "script/Script_Main.h"
 #include "world/Event_Input.h"
 #include "world/Event_Main.h"
 #include "world/Instance_List.h"
@@ -25,6 +27,22 @@ void CurrentRoomSize(int32_t& width, int32_t& height)
 {
     width = CurrentRoom().width;
     height = CurrentRoom().height;
+}
+
+// The initialisation and finalisation functions of the packages run with a
+// fresh instance as self and other.
+bool InitExtensions()
+{
+    CInstance scratch;
+    scratch.Create(0, -1, 0, 0);
+    return RunInitFunctions(&scratch);
+}
+
+bool FinalExtensions()
+{
+    CInstance scratch;
+    scratch.Create(0, -1, 0, 0);
+    return RunFinalFunctions(&scratch);
 }
 
 bool WorldInstancesInstalled()
@@ -49,6 +67,12 @@ const RHook kHooks[] = {
      ResourceNameLookupInstalled},
     {"script: error names (world)", [] { SetErrorNameHooks(WorldErrorNames()); }, ErrorNameHooksInstalled},
     {"script: instance world (world)", [] { SetInstanceWorld(WorldInstances()); }, WorldInstancesInstalled},
+    // script -> extension: package functions are called like built-in ones.
+    {"script: extension functions (extension)",
+     [] {
+         SetExtensionHooks({FindExtensionFunction, ExtensionArgumentCount, CallExtensionFunction});
+     },
+     [] { return ExtensionHooks() != nullptr; }},
     // script -> io: keys pressed to answer the error window must not reach the game.
     {"script: input reset after an error (io)", [] { SetErrorInputReset(IoClear); },
      ErrorInputResetInstalled},
@@ -64,6 +88,13 @@ const RHook kHooks[] = {
     {"io: other window events (runner)", [] { SetOtherWindowEventHandler(OtherWindowEvent); },
      OtherWindowEventHandlerInstalled},
     {"io: window to room (runner)", [] { SetWindowToRoom(WindowToRoom); }, WindowToRoomInstalled},
+    // world -> extension
+    {"world: extension start and end (extension)",
+     [] {
+         g_LoopHooks.init_extensions = InitExtensions;
+         g_LoopHooks.final_extensions = FinalExtensions;
+     },
+     [] { return g_LoopHooks.init_extensions && g_LoopHooks.final_extensions; }},
     // world -> runner
     {"world: function key actions (runner)", [] { SetFunctionKeyActions(GameFunctionKeys()); },
      FunctionKeyActionsInstalled},
