@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "extension/Extension_Main.h"
 #include "io/IO_Main.h"
@@ -185,6 +186,50 @@ TEST_F(Packages, StartAndEndFunctionsRunOrStopTheGame)
     CInstance scratch;
     EXPECT_FALSE(RunFinalFunctions(&scratch));
     EXPECT_EQ(g_ErrorState.last, "Could not locate finalization function finish");
+}
+
+TEST_F(Packages, LibraryFunctionsCallTheNativeCounterpartShippedWithThePackage)
+{
+    std::ifstream in(SAMPLE_LIBRARY, std::ios::binary);
+    const std::string native((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RExtensionPackage package;
+    package.name = "Native";
+    package.folder = "native";
+    RExtensionFile tool;  // the Windows library, and its counterpart as an other file
+    tool.file_name = "Tool.dll";
+    tool.kind = EXTENSION_FILE_LIBRARY;
+    RExtensionFunction add = Function("tool_add", 1, 2, "sample_add");
+    add.arg_types[0] = add.arg_types[1] = EXTENSION_TYPE_REAL;
+    RExtensionFunction greet = Function("tool_greet", 2, 1, "sample_greet");
+    greet.arg_types[0] = greet.result_type = EXTENSION_TYPE_TEXT;
+    tool.functions = {add, greet};
+    RExtensionFile counterpart;
+    counterpart.file_name = "libtool.so";
+    counterpart.kind = EXTENSION_FILE_OTHER;
+    RExtensionFile windows_only;
+    windows_only.file_name = "only.dll";
+    windows_only.kind = EXTENSION_FILE_LIBRARY;
+    windows_only.functions = {Function("only_fn", 3, 0)};
+    package.files = {tool, counterpart, windows_only};
+    ExtensionsLoad({package}, {{Bytes("MZ"), Bytes(native), Bytes("MZ")}});
+    ASSERT_TRUE(ExtensionsPrepare(temp.string(), temp.string()));
+
+    CInstance self;
+    RValue args[16] = {1.5, 2.0};
+    RValue result;
+    ASSERT_TRUE(CallExtensionFunction(1, &self, &self, 2, args, result));
+    EXPECT_EQ(result.real, 3.5);
+    args[0] = RValue("package");
+    ASSERT_TRUE(CallExtensionFunction(2, &self, &self, 1, args, result));
+    EXPECT_EQ(result.str.view(), "hello package");
+    // Without a counterpart the call gives 0 and says why once.
+    for (int call = 0; call < 2; ++call) {
+        g_ErrorState.last.clear();
+        result.SetReal(9);
+        EXPECT_TRUE(CallExtensionFunction(3, &self, &self, 0, args, result));
+        EXPECT_EQ(result.real, 0.0);
+        EXPECT_EQ(g_ErrorState.last.find("only.dll") != std::string::npos, call == 0) << g_ErrorState.last;
+    }
 }
 
 }  // namespace
