@@ -52,7 +52,7 @@ cmd_build() {
 # AddressSanitizer and UBSan, in a build of their own. The script suites'
 # prefix also takes in the script tests (tests/script/*.txt), which then run
 # the sanitized `orvana eval`.
-SANITIZED_SUITES=(common runner graphics world world_resources stdlib io resources script script_core script_runtime sound net)
+SANITIZED_SUITES=(common runner graphics world world_resources stdlib io resources script script_core script_runtime sound net extension)
 # Game tests run the sanitized `orvana` itself on every game of tests/games.
 SANITIZED_COMMAND_TESTS=(games)
 
