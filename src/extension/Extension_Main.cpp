@@ -39,6 +39,13 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(a, b - a + 1));
 }
 
+// The section or export a function names; the loader fills an empty one in,
+// a project read for checking does not.
+const std::string& ExternalName(const RExtensionFunction& f)
+{
+    return f.external_name.empty() ? f.name : f.external_name;
+}
+
 CFunction* ByNumber(int32_t number)
 {
     auto it = g_ByNumber.find(number);
@@ -79,7 +86,7 @@ void Bind(CFunction& f, const std::string& folder, const std::string& game_folde
         f.library_problem = "The library function " + f.record->name + " must have 0 to 16 arguments.";
         return;
     }
-    f.library_id = DllDefine(library, f.record->external_name, Signature(*f.record), {folder, game_folder},
+    f.library_id = DllDefine(library, ExternalName(*f.record), Signature(*f.record), {folder, game_folder},
                              f.library_problem);
 }
 
@@ -93,11 +100,12 @@ bool Compile(CFunction& f, const RExtensionPackage& package, const std::string& 
     return false;
 }
 
+// With `write_and_bind` false nothing is written and no library opened.
 bool PreparePackage(const RExtensionPackage& package, const std::vector<std::vector<uint8_t>>& contents,
-                    const std::string& temp_folder, const std::string& game_folder)
+                    const std::string& temp_folder, const std::string& game_folder, bool write_and_bind)
 {
     const std::string folder = temp_folder + "/" + PlainPart(package.folder);
-    if (!WriteFiles(package, contents, folder)) return false;
+    if (write_and_bind && !WriteFiles(package, contents, folder)) return false;
     for (size_t k = 0; k < package.files.size(); ++k) {
         const RExtensionFile& file = package.files[k];
         std::map<std::string, std::string> sections;
@@ -112,8 +120,8 @@ bool PreparePackage(const RExtensionPackage& package, const std::vector<std::vec
             f.record = &record;
             f.file = &file;
             g_ByNumber.emplace(record.id, g_Functions.size() - 1);
-            if (file.kind == EXTENSION_FILE_LIBRARY) Bind(f, folder, game_folder);
-            auto section = sections.find(record.external_name);
+            if (file.kind == EXTENSION_FILE_LIBRARY && write_and_bind) Bind(f, folder, game_folder);
+            auto section = sections.find(ExternalName(record));
             if (section != sections.end() && !Compile(f, package, section->second)) return false;
         }
         for (const RConstantText& c : file.constants)
@@ -202,7 +210,14 @@ void ExtensionsLoad(std::vector<RExtensionPackage> packages,
 bool ExtensionsPrepare(const std::string& temp_folder, const std::string& game_folder)
 {
     for (size_t p = 0; p < g_Packages.size(); ++p)
-        if (!PreparePackage(g_Packages[p], g_Contents[p], temp_folder, game_folder)) return false;
+        if (!PreparePackage(g_Packages[p], g_Contents[p], temp_folder, game_folder, true)) return false;
+    return true;
+}
+
+bool ExtensionsDeclare()
+{
+    for (size_t p = 0; p < g_Packages.size(); ++p)
+        if (!PreparePackage(g_Packages[p], g_Contents[p], "", "", false)) return false;
     return true;
 }
 
@@ -232,7 +247,7 @@ bool CallExtensionFunction(int32_t number, CInstance* self, CInstance* other, in
     if (f->file->kind == EXTENSION_FILE_LIBRARY) {
         if (f->library_id >= 0) {
             DllCall(f->library_id, argc, args, result);
-        } else if (!f->problem_shown) {
+        } else if (!f->problem_shown && !f->library_problem.empty()) {
             // A library that is missing here is said once; its calls give 0.
             f->problem_shown = true;
             ShowError(f->library_problem, false);

@@ -27,6 +27,9 @@ void ExtensionsLoad(std::vector<RExtensionPackage> packages,
 // `game_folder`), compiles the functions and defines the constants. False
 // after a fatal error or a constant's message.
 bool ExtensionsPrepare(const std::string& temp_folder, const std::string& game_folder);
+// The same without touching the system, for checking a game: no file is
+// written and no library opened, so library functions give 0 when called.
+bool ExtensionsDeclare();
 
 // The number of the first function with that name (packages, files and
 // functions in order, case-sensitive), or -1.
