@@ -8,7 +8,7 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev libpugixml-dev
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev libenet-dev
-          libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
+          libffi-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
           clang-format)
 BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -54,7 +54,7 @@ cmd_build() {
 # AddressSanitizer and UBSan, in a build of their own. The script suites'
 # prefix also takes in the script tests (tests/script/*.txt), which then run
 # the sanitized `orvana eval`.
-SANITIZED_SUITES=(common runner graphics world world_resources stdlib io resources script script_core script_runtime sound net)
+SANITIZED_SUITES=(common runner graphics world world_resources stdlib io resources script script_core script_runtime sound net extension)
 # Game tests run the sanitized `orvana` itself on every game of tests/games; the
 # fuzz tests feed every reader its seeds and past findings (tests/fuzz).
 SANITIZED_COMMAND_TESTS=(games fuzz)

@@ -4,10 +4,12 @@
 
 #include "common/Game_Settings.h"
 #include "common/Support_Stream.h"
+#include "extension/Extension_Main.h"
 #include "platform/Platform_Dialogs.h"
 #include "project/Project_Room.h"
 #include "resources/Font_List.h"
 #include "resources/Resource_Main.h"
+#include "runner/Game_File.h"
 #include "runner/Runner_Families.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Constant.h"
@@ -83,6 +85,7 @@ class CChecker {
     {
         Environment();
         LoadTables();
+        Extensions();
         Constants();
         Triggers();
         Scripts();
@@ -221,6 +224,23 @@ class CChecker {
             const RResourceSlot& s = section.slots[i];
             if (!Guarded([&] { return list.LoadSlot(int32_t(i), s.exists, s.name, s.record); }))
                 Problem("", kind + " " + s.name, "the " + kind + " record does not load");
+        }
+    }
+
+    // The packages' functions and constants, so that code may use them; their
+    // files are not written and their libraries not opened.
+    void Extensions()
+    {
+        std::vector<std::vector<std::vector<uint8_t>>> contents;
+        for (size_t p = 0; p < m_data.extension_packages.size(); ++p) {
+            const RExtensionPackage& package = m_data.extension_packages[p];
+            if (!DecodePackageContents(package, contents.emplace_back()))
+                Problem("", "extension package " + package.name, "Error in loading extension packages.");
+        }
+        ExtensionsLoad(m_data.extension_packages, std::move(contents));
+        if (!ExtensionsDeclare()) {
+            Problem("", "extension packages", g_ErrorState.last);
+            ResetErrorState();
         }
     }
 

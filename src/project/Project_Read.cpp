@@ -19,6 +19,7 @@
 #include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
+#include "runner/Game_File.h"
 
 namespace fs = std::filesystem;
 
@@ -493,12 +494,20 @@ class CProjectReader {
             RExtensionPackage& package = m_data.extension_packages.emplace_back();
             in.Fields(package, PackageFields());
             CheckName(in, seen, package.name);
-            BinaryFile(in, "contents", package.contents);
+            const bool stored_block = BinaryFile(in, "contents", package.contents);
+            int32_t seed = 0;
+            in.Int("seed", seed);
+            // Each file's contents from its own file, or none: then the stored block holds them.
+            std::vector<std::vector<uint8_t>> contents;
+            bool any_file = false;
             const auto files = in.Tables("file");
             for (size_t f = 0; f < files.size(); ++f) {
                 CTableIn fin(*this, *files[f], in.What() + " file " + std::to_string(f));
                 RExtensionFile& file = package.files.emplace_back();
                 fin.Fields(file, PackageFileFields());
+                if (const toml::node* n = fin.Get("file"); n && stored_block)
+                    fin.Fail(n, "`file` cannot be used with the package's `contents`");
+                any_file = BinaryFile(fin, "file", contents.emplace_back()) || any_file;
                 const auto functions = fin.Tables("function");
                 for (size_t k = 0; k < functions.size(); ++k) {
                     CTableIn kin(*this, *functions[k], fin.What() + " function " + std::to_string(k));
@@ -520,6 +529,7 @@ class CProjectReader {
                 }
                 fin.Done();
             }
+            if (any_file) EncodePackageContents(package, contents, seed);
             in.Done();
         }
     }

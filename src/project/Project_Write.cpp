@@ -16,6 +16,7 @@
 #include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
+#include "runner/Game_File.h"
 
 namespace fs = std::filesystem;
 
@@ -254,15 +255,32 @@ class CProjectWriter {
             const RExtensionPackage& package = m_data.extension_packages[p];
             m_toml.Header("[[package]]");
             m_toml.Fields(package, RExtensionPackage{}, PackageFields());
-            if (!package.contents.empty()) {
-                bool made_up;
-                const std::string path = "extensions/" + namer.Name(package.name, ".bin", p, made_up);
+            // The files as files when the stored block reads; otherwise the block as it is.
+            std::vector<std::vector<uint8_t>> contents;
+            const bool as_files = package.contents.size() >= 4 && DecodePackageContents(package, contents);
+            bool made_up;
+            const std::string name = namer.Name(package.name, "", p, made_up);
+            if (as_files) {
+                m_toml.Int(
+                    "seed",
+                    int32_t(uint32_t(package.contents[0]) | uint32_t(package.contents[1]) << 8 |
+                            uint32_t(package.contents[2]) << 16 | uint32_t(package.contents[3]) << 24));
+            } else if (!package.contents.empty()) {
+                const std::string path = "extensions/" + name + ".bin";
                 m_files[path] = Bytes(package.contents);
                 m_toml.Path("contents", path);
             }
-            for (const RExtensionFile& file : package.files) {
+            CFileNamer file_namer;
+            for (size_t k = 0; k < package.files.size(); ++k) {
+                const RExtensionFile& file = package.files[k];
                 m_toml.Header("[[package.file]]");
                 m_toml.Fields(file, RExtensionFile{}, PackageFileFields());
+                if (as_files && file.kind != EXTENSION_FILE_ACTIONS) {
+                    const std::string path =
+                        "extensions/" + name + "/" + file_namer.Name(file.file_name, "", k, made_up);
+                    m_files[path] = Bytes(contents[k]);
+                    m_toml.Path("file", path);
+                }
                 for (const RExtensionFunction& function : file.functions) {
                     m_toml.Header("[[package.file.function]]");
                     m_toml.Fields(function, RExtensionFunction{}, PackageFunctionFields());

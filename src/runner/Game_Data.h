@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Game_Settings.h"
+#include "extension/Extension_Records.h"
 
 // The game data of one game file, section by section, as stored. Records of
 // resources are kept as their inflated bytes until their subsystem reads them,
@@ -33,45 +34,6 @@ struct RTriggerSlot {
     std::vector<uint8_t> record;  // version 800, name, condition, moment, constant name
 
     bool operator==(const RTriggerSlot&) const = default;
-};
-
-struct RConstantText {
-    std::string name;
-    std::string value;
-
-    bool operator==(const RConstantText&) const = default;
-};
-
-struct RExtensionFunction {
-    std::string name;
-    std::string external_name;
-    int32_t convention = 0;
-    int32_t id = 0;
-    int32_t argc = 0;
-    std::array<int32_t, 17> arg_types{};
-    int32_t result_type = 2;
-
-    bool operator==(const RExtensionFunction&) const = default;
-};
-
-struct RExtensionFile {
-    std::string file_name;
-    int32_t kind = 0;  // 1 DLL, 2 source, 3 action library, 4 other
-    std::string init_function;
-    std::string final_function;
-    std::vector<RExtensionFunction> functions;
-    std::vector<RConstantText> constants;
-
-    bool operator==(const RExtensionFile&) const = default;
-};
-
-struct RExtensionPackage {
-    std::string name;
-    std::string folder;
-    std::vector<RExtensionFile> files;
-    std::vector<uint8_t> contents;  // the stored block: int32 seed, then substituted bytes
-
-    bool operator==(const RExtensionPackage&) const = default;
 };
 
 // An included file as stored (see CDataFile for what the runner does with it).

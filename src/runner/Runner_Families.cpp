@@ -1,5 +1,6 @@
 #include "runner/Runner_Families.h"
 
+#include "extension/Function_External.h"
 #include "graphics/Function_Display.h"
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
@@ -86,6 +87,7 @@ void RegisterAllFunctions()
     RegisterFontFunctions();
     RegisterTextFunctions();
     RegisterFileFunctions();
+    RegisterExternalFunctions();
     RegisterDataFileFunctions();
     RegisterSoundFunctions();
     RegisterCDFunctions();

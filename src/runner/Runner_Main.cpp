@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/Game_Settings.h"
+#include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Load.h"
 #include "graphics/Display_Start.h"
@@ -63,6 +64,17 @@ bool ExtractIncludedFiles()
 {
     ExportAllDataFiles();
     return true;
+}
+
+// The packages' files go to the temporary folder; their functions and
+// constants exist from here on.
+bool PrepareExtensions()
+{
+    std::vector<std::vector<std::vector<uint8_t>>> contents;
+    for (const RExtensionPackage& package : g_gameData.extension_packages)
+        if (!DecodePackageContents(package, contents.emplace_back())) return false;
+    ExtensionsLoad(g_gameData.extension_packages, std::move(contents));
+    return ExtensionsPrepare(TempDir(), g_WorldVariables.program_directory);
 }
 
 bool DefineConstants()
@@ -277,7 +289,7 @@ struct RPrepareStage {
 const RPrepareStage kPrepareStages[] = {
     {-1, nullptr, SetPriority, nullptr, nullptr},
     {50, "Extracting included files", ExtractIncludedFiles, nullptr, nullptr},
-    {55, "Preparing extension pacakges", nullptr, "Failed to prepare extension packages.", nullptr},
+    {55, "Preparing extension pacakges", PrepareExtensions, "Failed to prepare extension packages.", nullptr},
     {60, "Preparing constants", DefineConstants, "Failed to define the constants.", nullptr},
     {61, "Preparing triggers", PrepareTriggers, "Failed to prepare triggers.", nullptr},
     {62, "Compiling scripts", CompileAllScripts, "Failed to compile the scripts.", nullptr},
@@ -301,10 +313,9 @@ struct RFinishStep {
 };
 
 const RFinishStep kFinishSteps[] = {
-    {FinishGameInput},
-    {StopDisplay},  // release the 3D device and its object
-    {StopSounds},   // stop the sound engine and free its players
-    {RemoveAllDataFiles},
+    {FinishGameInput},    {StopDisplay},      // release the 3D device and its object
+    {StopSounds},                             // stop the sound engine and free its players
+    {RemoveAllDataFiles}, {ExtensionsClear},  // closes the libraries the game used
 };
 
 // Plays the prepared game until it ends (or --steps have been taken).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Transition_Main.h"
@@ -16,6 +17,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
+#include "script/Script_Main.h"
 #include "world/Event_Input.h"
 #include "world/Event_Main.h"
 #include "world/Instance_List.h"
@@ -36,6 +38,22 @@ RParticleWorld ParticleWorldOfRoom()
 {
     return {[] { return CurrentRoom().speed; }, [] { return g_LoopState.fps; },
             [] { return CurrentRoom().width; }, [] { return CurrentRoom().height; }};
+}
+
+// The initialisation and finalisation functions of the packages run with a
+// fresh instance as self and other.
+bool InitExtensions()
+{
+    CInstance scratch;
+    scratch.Create(0, -1, 0, 0);
+    return RunInitFunctions(&scratch);
+}
+
+bool FinalExtensions()
+{
+    CInstance scratch;
+    scratch.Create(0, -1, 0, 0);
+    return RunFinalFunctions(&scratch);
 }
 
 bool WorldInstancesInstalled()
@@ -60,6 +78,12 @@ const RHook kHooks[] = {
      ResourceNameLookupInstalled},
     {"script: error names (world)", [] { SetErrorNameHooks(WorldErrorNames()); }, ErrorNameHooksInstalled},
     {"script: instance world (world)", [] { SetInstanceWorld(WorldInstances()); }, WorldInstancesInstalled},
+    // script -> extension: package functions are called like built-in ones.
+    {"script: extension functions (extension)",
+     [] {
+         SetExtensionHooks({FindExtensionFunction, ExtensionArgumentCount, CallExtensionFunction});
+     },
+     [] { return ExtensionHooks() != nullptr; }},
     // script -> io: keys pressed to answer the error window must not reach the game.
     {"script: input reset after an error (io)", [] { SetErrorInputReset(IoClear); },
      ErrorInputResetInstalled},
@@ -88,15 +112,21 @@ const RHook kHooks[] = {
          SetParticleDrawHooks({ParticleSystemsHighestDepth, ParticleSystemsNextDepth, ParticleSystemsDrawAt});
      },
      ParticleDrawHooksInstalled},
+    // world -> extension
+    {"world: extension start and end (extension)",
+     [] {
+         g_LoopHooks.init_extensions = InitExtensions;
+         g_LoopHooks.final_extensions = FinalExtensions;
+     },
+     [] { return g_LoopHooks.init_extensions && g_LoopHooks.final_extensions; }},
     // world -> runner
     {"world: function key actions (runner)", [] { SetFunctionKeyActions(GameFunctionKeys()); },
      FunctionKeyActionsInstalled},
 };
 
 // Not installed by anything yet, because their subsystems are not part of
-// this build: the windows that block input (SetInputBlockers), extension
-// packages (SetExtensionHooks) and the loop hooks of world/Run_Main.h. Each
-// is empty by default and then does nothing at its place.
+// this build: the windows that block input (SetInputBlockers) and the loop's
+// update_debug. Each is empty by default and then does nothing at its place.
 
 }  // namespace
 

@@ -115,6 +115,42 @@ TEST(Check, GameWithoutFaultsHasNoProblems)
     for (const RCheckProblem& p : problems) ADD_FAILURE() << FormatCheckProblem(p);
 }
 
+TEST(Check, PackageFunctionsAndConstantsAreKnownAndTheirCodeChecked)
+{
+    const std::string toml =
+        "[[package]]\nname = \"Pack\"\n[[package.file]]\nname = \"code.gml\"\nkind = 2\n"
+        "file = \"extensions/code.gml\"\n"
+        "[[package.file.function]]\nname = \"pack_twice\"\nid = 1\nargument_count = 1\n"
+        "[[package.file.constant]]\nname = \"PACK_MAX\"\nvalue = \"4\"\n"
+        "[[package.file]]\nname = \"native.dll\"\nkind = 1\nfile = \"extensions/native.dll\"\n"
+        "[[package.file.function]]\nname = \"native_fn\"\nid = 2\nargument_count = 0\n"
+        "[[script]]\nname = \"scr_use\"\n[[room]]\nname = \"rm\"\n";
+    struct Case {
+        const char* section;
+        size_t problems;
+    } cases[] = {
+        // The package's own code is checked too; broken, it hides its functions from the script.
+        {"#define pack_twice\r\nreturn argument0 *", 2},
+        {"#define pack_twice\r\nreturn argument0 * 2", 0},
+    };
+    for (const Case& c : cases) {
+        const RProjectFiles files = {{"game.toml", toml},
+                                     {"extensions/code.gml", c.section},
+                                     {"extensions/native.dll", "MZ"},
+                                     {"scripts/scr_use.osc", "return pack_twice(PACK_MAX) + native_fn()"}};
+        CGameData game;
+        std::string error;
+        ASSERT_TRUE(ReadProject(CMemorySource(files), game, error)) << error;
+        const std::vector<RCheckProblem> problems = CheckGame(game, "game");
+        std::string all;
+        for (const RCheckProblem& p : problems) all += FormatCheckProblem(p) + "\n";
+        ASSERT_EQ(problems.size(), c.problems) << all;
+        if (c.problems) {
+            EXPECT_NE(all.find("COMPILATION ERROR in extension package Pack"), std::string::npos) << all;
+        }
+    }
+}
+
 struct RRun {
     int status;
     std::string out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +8,7 @@
 #include "project/Project_Room.h"
 #include "project/Project_Write.h"
 #include "project_fixtures.h"
+#include "runner/Game_File.h"
 
 namespace fs = std::filesystem;
 
@@ -211,3 +213,38 @@ TEST(RoundTrip, FolderOnDiskRefusesToOverwriteUnlessForced)
 }
 
 }  // namespace
+
+TEST(RoundTrip, PackageFilesAreWrittenAsFilesAndPackedBack)
+{
+    CGameData game = RichGame();
+    RExtensionPackage package;
+    package.name = "Tools";
+    package.folder = "tools";
+    package.files.resize(3);
+    package.files[0].file_name = "code.gml";
+    package.files[0].kind = 2;
+    package.files[1].kind = 3;  // an action library has no contents
+    package.files[2].file_name = "..\\data.bin";
+    package.files[2].kind = 4;
+    const std::vector<std::vector<uint8_t>> contents = {
+        TestBytes("#define f\r\nreturn 1"), {}, TestBytes("\x01\x02")};
+    EncodePackageContents(package, contents, 77);
+    game.extension_packages = {package};
+
+    const RProjectFiles files = BuildProjectFiles(game);
+    const std::string& toml = files.at("game.toml");
+    EXPECT_NE(toml.find("seed = 77\n"), std::string::npos);
+    EXPECT_EQ(toml.find("contents = \"extensions/"), std::string::npos);
+    EXPECT_EQ(files.at("extensions/Tools/code.gml"), "#define f\r\nreturn 1");
+    // A name that is not a plain file name gets a file name of its own.
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const auto& f) { return f.first.rfind("extensions/Tools/", 0) == 0; }),
+              2);
+
+    const CGameData back = ReadBack(files);
+    ASSERT_EQ(back.extension_packages.size(), 1u);
+    EXPECT_EQ(back.extension_packages[0].contents, package.contents);
+    std::vector<std::vector<uint8_t>> decoded;
+    ASSERT_TRUE(DecodePackageContents(back.extension_packages[0], decoded));
+    EXPECT_EQ(decoded, contents);
+}
