@@ -18,16 +18,41 @@ constexpr uint32_t kSpriteBatch = 0xFFFF;
 // arrays as the transposed matrices, so `M * v` computes v × M. The y flip
 // stores rows top first, the pixel shift puts pixel centres on whole
 // coordinates, and depth 0..1 becomes OpenGL's -1..1.
-const char* const kVertexShader = R"(#version 330 core
+// Lighting is the fixed pipeline's, per vertex (Gouraud): the material's
+// diffuse colour is the vertex colour, and each light adds that colour times its
+// own, times the cosine of the angle between the normal and the light, times the
+// attenuation of a point light (nothing beyond its range). There is no ambient
+// or specular term and normals are not renormalised, as that pipeline does by
+// default. Lights come in eye space; w of u_light_pos is 0 for a directional
+// light, whose xyz then points towards the light. Fog is linear in the eye-space
+// depth, computed per vertex as well. FLAT takes the colour of each triangle's
+// first vertex.
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_colour;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec3 a_normal;
 uniform mat4 u_world_view;
 uniform mat4 u_projection;
 uniform vec2 u_pixel;
+#ifdef FLAT
+flat out vec4 v_colour;
+#else
 out vec4 v_colour;
+#endif
 out vec2 v_uv;
-out float v_depth;
+out float v_fog;
+#ifndef PLAIN
+const int kMaxLights = 8;
+uniform bool u_lighting;
+uniform int u_light_count;
+uniform mat3 u_normal_matrix;
+uniform vec4 u_light_pos[kMaxLights];
+uniform vec3 u_light_colour[kMaxLights];
+uniform vec4 u_light_atten[kMaxLights];
+uniform bool u_fog;
+uniform vec2 u_fog_range;
+#endif
 void main() {
     vec4 eye = u_world_view * vec4(a_position, 1.0);
     vec4 p = u_projection * eye;
@@ -37,8 +62,30 @@ void main() {
     gl_Position = p;
     v_colour = a_colour.bgra;
     v_uv = a_uv;
-    v_depth = eye.z;
+    v_fog = 1.0;
     gl_PointSize = 1.0;
+#ifndef PLAIN
+    if (u_lighting) {
+        vec3 n = u_normal_matrix * a_normal;
+        vec3 sum = vec3(0.0);
+        for (int i = 0; i < u_light_count; ++i) {
+            vec3 l = u_light_pos[i].xyz;
+            float attenuation = 1.0;
+            if (u_light_pos[i].w != 0.0) {
+                vec3 d = l - eye.xyz;
+                float dist = length(d);
+                if (dist > u_light_atten[i].x) continue;
+                l = dist > 0.0 ? d / dist : vec3(0.0);
+                float a = u_light_atten[i].y + u_light_atten[i].z * dist + u_light_atten[i].w * dist * dist;
+                attenuation = a > 0.0 ? 1.0 / a : 1.0;
+            }
+            sum += u_light_colour[i] * (max(dot(n, l), 0.0) * attenuation);
+        }
+        v_colour.rgb = clamp(v_colour.rgb * sum, 0.0, 1.0);
+    }
+    if (u_fog)
+        v_fog = clamp((u_fog_range.y - eye.z) / max(u_fog_range.y - u_fog_range.x, 1e-6), 0.0, 1.0);
+#endif
 }
 )";
 
@@ -80,9 +127,13 @@ void main() {
 // times the diffuse colour with neither alpha test nor fog, has a program of its
 // own with the branches compiled out (PLAIN). Both compute the same colours.
 const char* const kFragmentShader = R"(
+#ifdef FLAT
+flat in vec4 v_colour;
+#else
 in vec4 v_colour;
+#endif
 in vec2 v_uv;
-in float v_depth;
+in float v_fog;
 uniform sampler2D u_texture;
 uniform bool u_textured;
 uniform bool u_modulate;
@@ -90,7 +141,6 @@ uniform bool u_alpha_test;
 uniform float u_alpha_ref;
 uniform bool u_fog;
 uniform vec3 u_fog_colour;
-uniform vec2 u_fog_range;
 out vec4 o_colour;
 void main() {
 #ifdef PLAIN
@@ -99,10 +149,7 @@ void main() {
     vec4 t = u_textured ? texture(u_texture, v_uv) : vec4(1.0);
     vec4 c = u_modulate ? t * v_colour : t;
     if (u_alpha_test && floor(c.a * 255.0 + 0.5) <= u_alpha_ref) discard;
-    if (u_fog) {
-        float f = clamp((u_fog_range.y - v_depth) / max(u_fog_range.y - u_fog_range.x, 1e-6), 0.0, 1.0);
-        c.rgb = mix(u_fog_colour, c.rgb, f);
-    }
+    if (u_fog) c.rgb = mix(u_fog_colour, c.rgb, v_fog);
     o_colour = c;
 #endif
 }
@@ -179,12 +226,14 @@ TPlatformDevice::~TPlatformDevice()
 
 bool TPlatformDevice::LinkProgram(EProgram kind, RProgram& program, std::string* error)
 {
-    const std::string fragment = kind == kSpriteProgram
-                                     ? std::string(kSpriteFragmentShader)
-                                     : std::string("#version 330 core\n") +
-                                           (kind == kPlainProgram ? "#define PLAIN\n" : "") + kFragmentShader;
-    GLuint vs =
-        CompileShader(GL_VERTEX_SHADER, kind == kSpriteProgram ? kSpriteVertexShader : kVertexShader, error);
+    const std::string defines = std::string("#version 330 core\n") +
+                                (kind == kPlainProgram ? "#define PLAIN\n" : "") +
+                                (kind == kFlatProgram ? "#define FLAT\n" : "");
+    const std::string fragment =
+        kind == kSpriteProgram ? std::string(kSpriteFragmentShader) : defines + kFragmentShader;
+    const std::string vertex =
+        kind == kSpriteProgram ? std::string(kSpriteVertexShader) : defines + kVertexShader;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.c_str(), error);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
@@ -216,6 +265,12 @@ bool TPlatformDevice::LinkProgram(EProgram kind, RProgram& program, std::string*
     program.fog_colour = where("u_fog_colour");
     program.fog_range = where("u_fog_range");
     program.point_scale = where("u_point_scale");
+    program.lighting = where("u_lighting");
+    program.light_count = where("u_light_count");
+    program.normal_matrix = where("u_normal_matrix");
+    program.light_pos = where("u_light_pos");
+    program.light_colour = where("u_light_colour");
+    program.light_atten = where("u_light_atten");
     glUniform1i(where("u_texture"), 0);
     return true;
 }
@@ -235,6 +290,8 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     }
     m_context = context;
     m_window = &window;
+    static uint64_t serials = 0;
+    m_serial = ++serials;
     const char* driver = SDL_GetCurrentVideoDriver();
     m_offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
     if (epoxy_gl_version() < 33) {
@@ -286,6 +343,11 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex),
                           reinterpret_cast<void*>(offsetof(RVertex, u)));
+    glGenVertexArrays(1, &m_vao3d);
+    glGenBuffers(1, &m_vbo3d);
+    BindVertices3D(m_vao3d, m_vbo3d);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glGenSamplers(1, &m_sampler);
     glBindSampler(0, m_sampler);
 
@@ -349,11 +411,21 @@ void TPlatformDevice::Release()
         if (m_vao) glDeleteVertexArrays(1, &m_vao);
         if (m_sprite_vbo) glDeleteBuffers(1, &m_sprite_vbo);
         if (m_sprite_vao) glDeleteVertexArrays(1, &m_sprite_vao);
+        if (m_vbo3d) glDeleteBuffers(1, &m_vbo3d);
+        if (m_vao3d) glDeleteVertexArrays(1, &m_vao3d);
+        for (auto& [id, mesh] : m_meshes) {
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteVertexArrays(1, &mesh.vao);
+        }
         for (RProgram& program : m_programs)
             if (program.id) glDeleteProgram(program.id);
     }
     m_textures.clear();
     m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_sprite_vbo = m_sprite_vao = 0;
+    m_vao3d = m_vbo3d = 0;
+    m_meshes.clear();
+    m_batch3d.clear();
+    m_batch_3d = false;
     for (RProgram& program : m_programs) program = RProgram{};
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
@@ -706,10 +778,11 @@ bool TPlatformDevice::CopyRect(uint32_t dest, int32_t x, int32_t y, uint32_t sou
     return glGetError() == GL_NO_ERROR;
 }
 
-void TPlatformDevice::SetMode(uint32_t gl_mode)
+void TPlatformDevice::SetMode(uint32_t gl_mode, bool three_d)
 {
-    if (m_batch_mode != gl_mode) Flush();
+    if (m_batch_mode != gl_mode || m_batch_3d != three_d) Flush();
     m_batch_mode = gl_mode;
+    m_batch_3d = three_d;
 }
 
 void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* v)
@@ -750,7 +823,8 @@ void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVerte
 
 bool TPlatformDevice::PlainState() const
 {
-    return m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog;
+    return m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog &&
+           !m_states.lighting && m_states.smooth;
 }
 
 void TPlatformDevice::UpdateScreenMapping()
@@ -817,14 +891,57 @@ void TPlatformDevice::DrawQuad(const RVertex quad[4])
 
 void TPlatformDevice::Flush()
 {
-    if (!m_context || (m_batch.empty() && m_sprites.empty())) {
+    if (!m_context || (m_batch.empty() && m_sprites.empty() && m_batch3d.empty())) {
         m_batch.clear();
         m_sprites.clear();
+        m_batch3d.clear();
         return;
     }
     const bool sprites = m_batch_mode == kSpriteBatch;
-    int32_t wanted = sprites ? kSpriteProgram : PlainState() ? kPlainProgram : kFullProgram;
+    UseProgram(sprites);
+    if (sprites) {
+        glBindVertexArray(m_sprite_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(RSpritePoint)), m_sprites.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_POINTS, 0, GLsizei(m_sprites.size()));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_sprites.clear();
+        return;
+    }
+    if (m_batch_3d) {
+        glBindVertexArray(m_vao3d);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo3d);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch3d.size() * sizeof(RVertexN)), m_batch3d.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(m_batch_mode, 0, GLsizei(m_batch3d.size()));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_batch3d.clear();
+        return;
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
+    m_batch.clear();
+}
+
+// Selects the program the state needs and sends the uniforms that changed.
+void TPlatformDevice::UseProgram(bool sprites)
+{
+    int32_t wanted = sprites           ? kSpriteProgram
+                     : PlainState()    ? kPlainProgram
+                     : m_states.smooth ? kFullProgram
+                                       : kFlatProgram;
     if (wanted != m_current_program) {
+        // Flat shading takes each triangle's first vertex, which the list
+        // expansion keeps first. Only the flat program sets it: the convention
+        // also changes how a software rasteriser sets up triangles, and with it
+        // the rounding of everything else drawn.
+        if (wanted == kFlatProgram || m_current_program == kFlatProgram)
+            glProvokingVertex(wanted == kFlatProgram ? GL_FIRST_VERTEX_CONVENTION
+                                                     : GL_LAST_VERTEX_CONVENTION);
         m_current_program = wanted;
         glUseProgram(m_programs[wanted].id);
         m_uniforms_dirty = true;
@@ -847,23 +964,9 @@ void TPlatformDevice::Flush()
         glUniform2f(u.fog_range, m_states.fog_start, m_states.fog_end);
         if (m_mapping_dirty) UpdateScreenMapping();
         glUniform1f(u.point_scale, m_point_scale);
+        UploadLighting(u);
         m_uniforms_dirty = false;
     }
-    if (sprites) {
-        glBindVertexArray(m_sprite_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(RSpritePoint)), m_sprites.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_POINTS, 0, GLsizei(m_sprites.size()));
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        m_sprites.clear();
-        return;
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
-    m_batch.clear();
 }
 
 void TPlatformDevice::Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t margin)
