@@ -368,3 +368,26 @@ TEST_F(D3DTest, ModelsDrawAsTheirSolidsAndFollowTheColour)
     Call("d3d_model_draw", {double(m), 2, 20, 0, -1});
     EXPECT_EQ(Pixel(7, 25), 0u) << "a destroyed model draws nothing";
 }
+
+TEST_F(D3DTest, RoomProjectionInPerspectiveKeepsTheSignOfY)
+{
+    struct Case {
+        bool perspective;
+        int32_t red_y, black_y;  // where the square of room y 5..15 shows, and where it does not
+    };
+    for (const Case& c : {Case{true, 38, 10}, Case{false, 10, 38}}) {
+        Call("d3d_start", {});
+        Call("d3d_set_perspective", {c.perspective ? 1.0 : 0.0});
+        DrawSetProjection(0, 0, kW, kH, 0);
+        DrawClear(0xFF000000);
+        DrawClearDepth();
+        Call("draw_set_color", {255});
+        Call("draw_rectangle", {5, 5, 15, 15, 0});
+        EXPECT_EQ(Pixel(10, c.red_y), 0xFF0000u) << (c.perspective ? "perspective" : "orthographic");
+        EXPECT_EQ(Pixel(10, c.black_y), 0u) << (c.perspective ? "perspective" : "orthographic");
+        // The plane z = 0 shows the whole rectangle: its corners stay at the edges.
+        Call("draw_rectangle", {0, 0, kW, kH, 0});
+        EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+        EXPECT_EQ(Pixel(kW - 1, kH - 1), 0xFF0000u);
+    }
+}
