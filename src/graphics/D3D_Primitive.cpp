@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "common/Support_Numeric.h"
 #include "graphics/Draw_Main.h"
@@ -143,11 +143,35 @@ void Floor(const RSolid& d, uint32_t colour, std::vector<RPrimitive>& out)
                     Vertex(d.x2, d.y1, d.z2, 0, 0, 1, d.hrepeat, 0, colour)}});
 }
 
-// Solids drawn each step with the same values are built once. The key holds
-// every value that shapes the vertices.
+// Solids drawn each step with the same values are built once, as the
+// triangle list the device draws. The key holds every value that shapes the
+// vertices; not-a-number values are never cached, so keys compare sanely.
 using TSolidKey = std::array<double, 12>;
-std::map<TSolidKey, std::vector<RPrimitive>> g_solid_cache;
-constexpr size_t kSolidCacheLimit = 512;
+struct RSolidKeyHash {
+    size_t operator()(const TSolidKey& key) const
+    {
+        size_t h = 0;
+        for (double d : key) h = h * 1099511628211u ^ std::hash<double>{}(d);
+        return h;
+    }
+};
+std::unordered_map<TSolidKey, std::vector<RVertexN>, RSolidKeyHash> g_solid_cache;
+// Bounded by the vertices held (36 bytes each), not by the solids: a grid of
+// ten thousand blocks fits, and so do a few hundred fine ellipsoids.
+constexpr size_t kSolidCacheVertexLimit = 1 << 21;
+size_t g_solid_cache_vertices = 0;
+
+std::vector<RVertexN> SolidTriangles(const RSolid& solid, uint32_t colour)
+{
+    std::vector<RPrimitive> primitives;
+    BuildSolid(solid, colour, primitives);
+    std::vector<RVertexN> triangles;
+    for (const RPrimitive& p : primitives) {
+        const int32_t count = PrimitiveCount(p.kind, int32_t(p.vertices.size()));
+        if (count > 0) TPlatformDevice::AppendAsList(triangles, EPrimitive(p.kind), count, p.vertices.data());
+    }
+    return triangles;
+}
 
 }  // namespace
 
@@ -259,23 +283,25 @@ void DrawSolid(const RSolid& solid, int32_t texture)
                            double(solid.closed),
                            double(SolidSteps(solid.steps)),
                            double(colour)};
-    // Not-a-number values cannot be ordered in the cache: such solids are built each time.
     const bool cacheable = std::none_of(key.begin(), key.end(), [](double d) { return std::isnan(d); });
-    std::vector<RPrimitive> uncached;
+    std::vector<RVertexN> uncached;
     auto it = cacheable ? g_solid_cache.find(key) : g_solid_cache.end();
     if (!cacheable) {
-        BuildSolid(solid, colour, uncached);
+        uncached = SolidTriangles(solid, colour);
     } else if (it == g_solid_cache.end()) {
-        if (g_solid_cache.size() >= kSolidCacheLimit) g_solid_cache.clear();
-        std::vector<RPrimitive> primitives;
-        BuildSolid(solid, colour, primitives);
-        it = g_solid_cache.emplace(key, std::move(primitives)).first;
+        std::vector<RVertexN> triangles = SolidTriangles(solid, colour);
+        if (g_solid_cache_vertices + triangles.size() > kSolidCacheVertexLimit) {
+            g_solid_cache.clear();
+            g_solid_cache_vertices = 0;
+        }
+        g_solid_cache_vertices += triangles.size();
+        it = g_solid_cache.emplace(key, std::move(triangles)).first;
     }
-    const std::vector<RPrimitive>& primitives = cacheable ? it->second : uncached;
-    if (primitives.empty()) return;  // a wall of no length
+    const std::vector<RVertexN>& triangles = cacheable ? it->second : uncached;
+    if (triangles.empty()) return;  // a wall of no length
     const bool repeat = device->States().texture_repeat;
     device->SetTextureRepeat(true);
-    for (const RPrimitive& p : primitives) DrawPrimitive3D(p, texture);
+    DrawVertices3D(texture, EPrimitive::TriangleList, int32_t(triangles.size() / 3), triangles.data());
     device->SetTextureRepeat(repeat);
     DrawTextureAddressChanged();
 }

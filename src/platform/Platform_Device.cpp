@@ -7,153 +7,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/Platform_Device_Shaders.h"
 #include "platform/Platform_Window.h"
 
 namespace {
 
 // The batch mode of point sprites; every other batch is an OpenGL primitive mode.
 constexpr uint32_t kSpriteBatch = 0xFFFF;
-
-// Positions arrive in the row-vector convention; GLSL reads the row-major
-// arrays as the transposed matrices, so `M * v` computes v × M. The y flip
-// stores rows top first, the pixel shift puts pixel centres on whole
-// coordinates, and depth 0..1 becomes OpenGL's -1..1.
-// Lighting is the fixed pipeline's, per vertex (Gouraud): the material's
-// diffuse colour is the vertex colour, and each light adds that colour times its
-// own, times the cosine of the angle between the normal and the light, times the
-// attenuation of a point light (nothing beyond its range). There is no ambient
-// or specular term and normals are not renormalised, as that pipeline does by
-// default. Lights come in eye space; w of u_light_pos is 0 for a directional
-// light, whose xyz then points towards the light. Fog is linear in the eye-space
-// depth, computed per vertex as well. FLAT takes the colour of each triangle's
-// first vertex.
-const char* const kVertexShader = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_colour;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec3 a_normal;
-uniform mat4 u_world_view;
-uniform mat4 u_projection;
-uniform vec2 u_pixel;
-#ifdef FLAT
-flat out vec4 v_colour;
-#else
-out vec4 v_colour;
-#endif
-out vec2 v_uv;
-out float v_fog;
-#ifndef PLAIN
-const int kMaxLights = 8;
-uniform bool u_lighting;
-uniform int u_light_count;
-uniform mat3 u_normal_matrix;
-uniform vec4 u_light_pos[kMaxLights];
-uniform vec3 u_light_colour[kMaxLights];
-uniform vec4 u_light_atten[kMaxLights];
-uniform bool u_fog;
-uniform vec2 u_fog_range;
-#endif
-void main() {
-    vec4 eye = u_world_view * vec4(a_position, 1.0);
-    vec4 p = u_projection * eye;
-    p.y = -p.y;
-    p.xy += u_pixel * p.w;
-    p.z = p.z * 2.0 - p.w;
-    gl_Position = p;
-    v_colour = a_colour.bgra;
-    v_uv = a_uv;
-    v_fog = 1.0;
-    gl_PointSize = 1.0;
-#ifndef PLAIN
-    if (u_lighting) {
-        vec3 n = u_normal_matrix * a_normal;
-        vec3 sum = vec3(0.0);
-        for (int i = 0; i < u_light_count; ++i) {
-            vec3 l = u_light_pos[i].xyz;
-            float attenuation = 1.0;
-            if (u_light_pos[i].w != 0.0) {
-                vec3 d = l - eye.xyz;
-                float dist = length(d);
-                if (dist > u_light_atten[i].x) continue;
-                l = dist > 0.0 ? d / dist : vec3(0.0);
-                float a = u_light_atten[i].y + u_light_atten[i].z * dist + u_light_atten[i].w * dist * dist;
-                attenuation = a > 0.0 ? 1.0 / a : 1.0;
-            }
-            sum += u_light_colour[i] * (max(dot(n, l), 0.0) * attenuation);
-        }
-        v_colour.rgb = clamp(v_colour.rgb * sum, 0.0, 1.0);
-    }
-    if (u_fog)
-        v_fog = clamp((u_fog_range.y - eye.z) / max(u_fog_range.y - u_fog_range.x, 1e-6), 0.0, 1.0);
-#endif
-}
-)";
-
-// Point sprites: the point's side in pixels comes from its side in world units;
-// the point shows the whole texture in one colour.
-const char* const kSpriteVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_colour;
-layout(location = 2) in float a_side;
-uniform mat4 u_world_view;
-uniform mat4 u_projection;
-uniform vec2 u_pixel;
-uniform float u_point_scale;
-flat out vec4 v_colour;
-void main() {
-    vec4 p = u_projection * (u_world_view * vec4(a_position, 1.0));
-    p.y = -p.y;
-    p.xy += u_pixel * p.w;
-    p.z = p.z * 2.0 - p.w;
-    gl_Position = p;
-    gl_PointSize = a_side * u_point_scale;
-    v_colour = a_colour.bgra;
-}
-)";
-
-const char* const kSpriteFragmentShader = R"(#version 330 core
-flat in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() {
-    o_colour = texture(u_texture, gl_PointCoord) * v_colour;
-}
-)";
-
-// Stage 0 of the fixed pipeline: texture × diffuse (or the texture alone); a
-// missing texture reads as opaque white. Then the alpha test and linear fog.
-// Mesa's software rasteriser runs every branch on a uniform for each pixel
-// (drawing 32 x 32 sprites half again as slow), so the usual case, a texture
-// times the diffuse colour with neither alpha test nor fog, has a program of its
-// own with the branches compiled out (PLAIN). Both compute the same colours.
-const char* const kFragmentShader = R"(
-#ifdef FLAT
-flat in vec4 v_colour;
-#else
-in vec4 v_colour;
-#endif
-in vec2 v_uv;
-in float v_fog;
-uniform sampler2D u_texture;
-uniform bool u_textured;
-uniform bool u_modulate;
-uniform bool u_alpha_test;
-uniform float u_alpha_ref;
-uniform bool u_fog;
-uniform vec3 u_fog_colour;
-out vec4 o_colour;
-void main() {
-#ifdef PLAIN
-    o_colour = texture(u_texture, v_uv) * v_colour;
-#else
-    vec4 t = u_textured ? texture(u_texture, v_uv) : vec4(1.0);
-    vec4 c = u_modulate ? t * v_colour : t;
-    if (u_alpha_test && floor(c.a * 255.0 + 0.5) <= u_alpha_ref) discard;
-    if (u_fog) c.rgb = mix(u_fog_colour, c.rgb, v_fog);
-    o_colour = c;
-#endif
-}
-)";
 
 GLuint CompileShader(GLenum kind, const char* source, std::string* error)
 {
@@ -458,8 +318,11 @@ void TPlatformDevice::SetVSync(bool on)
     if (m_context) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+// Every setter sends the batch before it changes a state: the batch was
+// collected to be drawn with the states as they were.
 void TPlatformDevice::SetStates(const RRenderStates& states)
 {
+    Flush();
     m_states = states;
     ApplyAllStates();
 }
@@ -494,10 +357,24 @@ void TPlatformDevice::ApplySampler()
     glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filter);
     glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_wanted = m_wrap_applied = m_states.texture_repeat;
+}
+
+// The address mode is applied when something is drawn with it, so that
+// switching it on and back for each solid does not end the batch every time.
+void TPlatformDevice::SyncAddress()
+{
+    if (m_wrap_wanted == m_wrap_applied || !m_context) return;
+    Flush();
+    const GLint wrap = m_wrap_wanted ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_applied = m_wrap_wanted;
 }
 
 void TPlatformDevice::SetCulling(bool on)
 {
+    Flush();
     m_states.culling = on;
     ApplyAllStates();
 }
@@ -513,25 +390,26 @@ void TPlatformDevice::SetBlendFactors(int32_t src, int32_t dest)
 
 void TPlatformDevice::SetDepthTest(bool on)
 {
+    Flush();
     m_states.depth_test = on;
     ApplyAllStates();
 }
 
 void TPlatformDevice::SetAlphaTest(bool on, int32_t ref)
 {
+    Flush();
     m_states.alpha_test = on;
     m_states.alpha_ref = ref;
-    Flush();
     m_uniforms_dirty = true;
 }
 
 void TPlatformDevice::SetFog(bool on, uint32_t colour, float start, float end)
 {
+    Flush();
     m_states.fog = on;
     m_states.fog_colour = colour;
     m_states.fog_start = start;
     m_states.fog_end = end;
-    Flush();
     m_uniforms_dirty = true;
 }
 
@@ -545,26 +423,20 @@ void TPlatformDevice::SetInterpolation(bool on)
 
 void TPlatformDevice::SetTextureBlending(bool modulate)
 {
-    m_states.texture_modulate = modulate;
     Flush();
+    m_states.texture_modulate = modulate;
     m_uniforms_dirty = true;
 }
 
 void TPlatformDevice::SetTextureRepeat(bool on)
 {
     m_states.texture_repeat = on;
-    if (!m_context) return;
-    Flush();
-    ApplySampler();
+    m_wrap_wanted = on;
 }
 
 void TPlatformDevice::ApplyTextureAddress(bool repeat)
 {
-    if (!m_context) return;
-    Flush();
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
-    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_wanted = repeat;
 }
 
 void TPlatformDevice::SetTransform(ETransform which, const RMatrix& matrix)
@@ -788,6 +660,7 @@ void TPlatformDevice::SetMode(uint32_t gl_mode, bool three_d)
 void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* v)
 {
     if (!m_context || count < 1 || !v) return;
+    SyncAddress();
     switch (kind) {
         case EPrimitive::PointList:
             SetMode(GL_POINTS);
@@ -880,6 +753,7 @@ bool TPlatformDevice::AsSpritePoint(const RVertex q[4], RSpritePoint& point)
 void TPlatformDevice::DrawQuad(const RVertex quad[4])
 {
     if (!m_context) return;
+    SyncAddress();
     RSpritePoint point;
     if (AsSpritePoint(quad, point)) {
         SetMode(kSpriteBatch);

@@ -236,6 +236,7 @@ class TPlatformDevice {
     void ApplyAllStates();
     void ApplyBlend();
     void ApplySampler();
+    void SyncAddress();
     void ApplyColourMask();
     void SetMode(uint32_t gl_mode, bool three_d = false);
     bool LinkProgram(EProgram kind, RProgram& program, std::string* error);
@@ -269,7 +270,8 @@ class TPlatformDevice {
     uint32_t m_bound_texture = 0;
     std::unordered_map<uint32_t, RTexture> m_textures;
     uint32_t m_batch_mode = 0;
-    bool m_batch_3d = false;  // the batch is m_batch3d
+    bool m_batch_3d = false;                             // the batch is m_batch3d
+    bool m_wrap_wanted = false, m_wrap_applied = false;  // texture address: repeat, else clamp
     std::vector<RVertexN> m_batch3d;
     uint32_t m_vao3d = 0, m_vbo3d = 0;
     std::unordered_map<uint32_t, RMesh> m_meshes;

@@ -196,6 +196,7 @@ EPrimitive TPlatformDevice::AppendAsList(std::vector<RVertexN>& out, EPrimitive 
 void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVertexN* v)
 {
     if (!m_context || count < 1 || !v) return;
+    SyncAddress();
     const EPrimitive list = kind == EPrimitive::PointList   ? EPrimitive::PointList
                             : kind <= EPrimitive::LineStrip ? EPrimitive::LineList
                                                             : EPrimitive::TriangleList;
@@ -233,6 +234,7 @@ void TPlatformDevice::DrawMesh(uint32_t id, EPrimitive list_kind, int32_t first,
 {
     auto it = m_meshes.find(id);
     if (!m_context || it == m_meshes.end() || count < 1 || first < 0) return;
+    SyncAddress();
     Flush();
     UseProgram(false);
     glBindVertexArray(it->second.vao);
