@@ -391,3 +391,24 @@ TEST_F(D3DTest, RoomProjectionInPerspectiveKeepsTheSignOfY)
         EXPECT_EQ(Pixel(kW - 1, kH - 1), 0xFF0000u);
     }
 }
+
+TEST_F(D3DTest, CullingDropsTrianglesCounterClockwiseOnScreen)
+{
+    for (bool cull : {false, true}) {
+        Call("d3d_set_culling", {cull ? 1.0 : 0.0});
+        DrawClear(0xFF000000);
+        Call("draw_set_color", {255});
+        Call("d3d_primitive_begin", {4});
+        // Clockwise on screen (room y grows downwards): right, then down-left.
+        Call("d3d_vertex", {0, 0, 0});
+        Call("d3d_vertex", {40, 0, 0});
+        Call("d3d_vertex", {0, 40, 0});
+        // Counter-clockwise on screen.
+        Call("d3d_vertex", {63, 47, 0});
+        Call("d3d_vertex", {63, 10, 0});
+        Call("d3d_vertex", {30, 47, 0});
+        Call("d3d_primitive_end", {});
+        EXPECT_EQ(Pixel(5, 5), 0xFF0000u) << "clockwise, culling " << cull;
+        EXPECT_EQ(Pixel(60, 44), cull ? 0u : 0xFF0000u) << "counter-clockwise, culling " << cull;
+    }
+}

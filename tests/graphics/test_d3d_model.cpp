@@ -191,3 +191,21 @@ TEST(Primitives, CountsAndVertexLimit)
     EXPECT_TRUE(builder.Current().vertices.empty());
     EXPECT_EQ(builder.Texture(), 3);
 }
+
+TEST(ModelFile, EveryTruncationFailsCleanly)
+{
+    const std::vector<RModelCommand> commands = {
+        Command(0, {5}), Command(9, {1, 2, 3, 0, 0, -1, 0.5, 0.25, 255, 1}), Command(1, {})};
+    const std::string text = ModelWrite(commands);
+    // A cut inside the last value's digits still reads a number, so only cuts
+    // before the last command's final blank must fail.
+    const size_t last_value = text.rfind(' ');
+    for (size_t cut = 0; cut < text.size(); ++cut) {
+        std::vector<RModelCommand> read;
+        const bool ok = ModelRead(text.substr(0, cut), read);
+        if (cut <= last_value) {
+            EXPECT_FALSE(ok) << "cut at " << cut;
+        }
+        EXPECT_LE(read.size(), commands.size()) << "cut at " << cut;
+    }
+}
