@@ -54,9 +54,9 @@ void DrawSetAlpha(double alpha)
     g_DrawState.device_colour = DeviceColour(g_DrawState.colour, g_DrawState.alpha);
 }
 
-void DrawSetDepth(float depth)
+void DrawSetDepth(double depth)
 {
-    g_DrawState.depth = depth;
+    g_DrawState.depth = g_DrawState.mode3d ? float(std::clamp(depth, -16000.0, 16000.0)) : 0.0f;
 }
 
 void DrawSetCirclePrecision(int32_t precision)
@@ -96,6 +96,25 @@ void DrawResetState()
 
 void DrawSetProjection(double x, double y, double w, double h, double angle)
 {
+    if (g_DrawState.mode3d && g_DrawState.perspective)
+        DrawSetPerspectiveProjection(x, y, w, h, angle);
+    else
+        DrawSetOrthoProjection(x, y, w, h, angle);
+}
+
+void DrawSetPerspectiveProjection(double x, double y, double w, double h, double angle)
+{
+    TPlatformDevice* device = DrawDevice();
+    if (!device) return;
+    const double a = -angle * std::numbers::pi / 180.0;
+    const float cx = float(x + w / 2), cy = float(y + h / 2);
+    device->SetTransform(ETransform::View, MatrixLookAtLH({cx, cy, float(-w)}, {cx, cy, 0},
+                                                          {float(std::sin(a)), float(std::cos(a)), 0}));
+    device->SetTransform(ETransform::Projection, MatrixPerspectiveLH(1, float(h / w), 1, 32000));
+}
+
+void DrawSetOrthoProjection(double x, double y, double w, double h, double angle)
+{
     TPlatformDevice* device = DrawDevice();
     if (!device) return;
     const double a = -angle * std::numbers::pi / 180.0;
@@ -110,6 +129,11 @@ void DrawClear(uint32_t device_colour)
     if (TPlatformDevice* device = DrawDevice()) device->Clear(device_colour, true, false);
 }
 
+void DrawClearDepth()
+{
+    if (TPlatformDevice* device = DrawDevice()) device->Clear(0, false, true);
+}
+
 void DrawShapeVertices(EPrimitive kind, int32_t primitives, const RVertex* vertices)
 {
     TPlatformDevice* device = DrawDevice();
@@ -119,6 +143,14 @@ void DrawShapeVertices(EPrimitive kind, int32_t primitives, const RVertex* verti
 }
 
 void DrawTexturedVertices(int32_t texture, EPrimitive kind, int32_t primitives, const RVertex* vertices)
+{
+    TPlatformDevice* device = DrawDevice();
+    if (!device || primitives < 1) return;
+    device->BindTexture(TextureHandle(texture));
+    device->DrawPrimitive(kind, primitives, vertices);
+}
+
+void DrawVertices3D(int32_t texture, EPrimitive kind, int32_t primitives, const RVertexN* vertices)
 {
     TPlatformDevice* device = DrawDevice();
     if (!device || primitives < 1) return;

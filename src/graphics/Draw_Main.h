@@ -35,6 +35,8 @@ struct RDrawState {
     double alpha = 1.0;
     uint32_t device_colour = 0xFF000000u;              // of colour and alpha, ready for vertices
     float depth = 0;                                   // z of 2D vertices; 3D mode sets the instance's depth
+    bool mode3d = false;                               // 3D mode (graphics/D3D_Mode.h switches it)
+    bool perspective = false;                          // in 3D mode, rooms are seen in perspective
     int32_t circle_precision = 24;                     // sides of circles; a multiple of 4 in 4..64
     double circle_cos[CIRCLE_PRECISION_MAX + 1] = {};  // cos(2πi/N), i = 0..N
     double circle_sin[CIRCLE_PRECISION_MAX + 1] = {};
@@ -47,7 +49,8 @@ uint32_t DeviceColour(int32_t colour, double alpha);
 
 void DrawSetColour(int32_t colour);
 void DrawSetAlpha(double alpha);  // limited to 0..1
-void DrawSetDepth(float depth);
+// In 3D mode the depth limited to -16000..16000; in 2D mode always 0.
+void DrawSetDepth(double depth);
 // Raised to 4, lowered to 64, rounded down to a multiple of 4; rebuilds the tables.
 void DrawSetCirclePrecision(int32_t precision);
 // BLEND_ADD, BLEND_MAX, BLEND_SUBTRACT; any other value is normal blending.
@@ -58,16 +61,25 @@ void DrawSetBlendModeExt(int32_t src, int32_t dest);
 void DrawResetState();
 
 // Makes the room rectangle (x, y, w, h), turned by `angle` degrees about its
-// centre, fill the current viewport; y grows downwards.
+// centre, fill the current viewport; y grows downwards. In 3D mode with
+// perspective on, the plane z = 0 shows the rectangle in perspective instead,
+// seen from z = -w, and y keeps its sign.
 void DrawSetProjection(double x, double y, double w, double h, double angle);
+// The same two, each on its own (the camera functions choose).
+void DrawSetOrthoProjection(double x, double y, double w, double h, double angle);
+void DrawSetPerspectiveProjection(double x, double y, double w, double h, double angle);
 // Clears the current target's viewport to 0xAARRGGBB; depth is left alone.
 void DrawClear(uint32_t device_colour);
+// Clears the depth of the current target's viewport to the farthest.
+void DrawClearDepth();
 
 // Untextured vertices (their u, v are ignored).
 void DrawShapeVertices(EPrimitive kind, int32_t primitives, const RVertex* vertices);
 // Textured vertices with the texture address mode as the repeat setting left it;
 // texture -1 or a missing id draws them untextured.
 void DrawTexturedVertices(int32_t texture, EPrimitive kind, int32_t primitives, const RVertex* vertices);
+// 3D vertices with normals, as DrawTexturedVertices.
+void DrawVertices3D(int32_t texture, EPrimitive kind, int32_t primitives, const RVertexN* vertices);
 // One quad of texture `texture`: nothing when it does not exist. Texture
 // coordinates are clamped for quads whatever the repeat setting.
 void DrawQuad(int32_t texture, const RVertex quad[4]);

@@ -7,106 +7,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/Platform_Device_Shaders.h"
 #include "platform/Platform_Window.h"
 
 namespace {
 
 // The batch mode of point sprites; every other batch is an OpenGL primitive mode.
 constexpr uint32_t kSpriteBatch = 0xFFFF;
-
-// Positions arrive in the row-vector convention; GLSL reads the row-major
-// arrays as the transposed matrices, so `M * v` computes v × M. The y flip
-// stores rows top first, the pixel shift puts pixel centres on whole
-// coordinates, and depth 0..1 becomes OpenGL's -1..1.
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_colour;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_world_view;
-uniform mat4 u_projection;
-uniform vec2 u_pixel;
-out vec4 v_colour;
-out vec2 v_uv;
-out float v_depth;
-void main() {
-    vec4 eye = u_world_view * vec4(a_position, 1.0);
-    vec4 p = u_projection * eye;
-    p.y = -p.y;
-    p.xy += u_pixel * p.w;
-    p.z = p.z * 2.0 - p.w;
-    gl_Position = p;
-    v_colour = a_colour.bgra;
-    v_uv = a_uv;
-    v_depth = eye.z;
-    gl_PointSize = 1.0;
-}
-)";
-
-// Point sprites: the point's side in pixels comes from its side in world units;
-// the point shows the whole texture in one colour.
-const char* const kSpriteVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_colour;
-layout(location = 2) in float a_side;
-uniform mat4 u_world_view;
-uniform mat4 u_projection;
-uniform vec2 u_pixel;
-uniform float u_point_scale;
-flat out vec4 v_colour;
-void main() {
-    vec4 p = u_projection * (u_world_view * vec4(a_position, 1.0));
-    p.y = -p.y;
-    p.xy += u_pixel * p.w;
-    p.z = p.z * 2.0 - p.w;
-    gl_Position = p;
-    gl_PointSize = a_side * u_point_scale;
-    v_colour = a_colour.bgra;
-}
-)";
-
-const char* const kSpriteFragmentShader = R"(#version 330 core
-flat in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() {
-    o_colour = texture(u_texture, gl_PointCoord) * v_colour;
-}
-)";
-
-// Stage 0 of the fixed pipeline: texture × diffuse (or the texture alone); a
-// missing texture reads as opaque white. Then the alpha test and linear fog.
-// Mesa's software rasteriser runs every branch on a uniform for each pixel
-// (drawing 32 x 32 sprites half again as slow), so the usual case, a texture
-// times the diffuse colour with neither alpha test nor fog, has a program of its
-// own with the branches compiled out (PLAIN). Both compute the same colours.
-const char* const kFragmentShader = R"(
-in vec4 v_colour;
-in vec2 v_uv;
-in float v_depth;
-uniform sampler2D u_texture;
-uniform bool u_textured;
-uniform bool u_modulate;
-uniform bool u_alpha_test;
-uniform float u_alpha_ref;
-uniform bool u_fog;
-uniform vec3 u_fog_colour;
-uniform vec2 u_fog_range;
-out vec4 o_colour;
-void main() {
-#ifdef PLAIN
-    o_colour = texture(u_texture, v_uv) * v_colour;
-#else
-    vec4 t = u_textured ? texture(u_texture, v_uv) : vec4(1.0);
-    vec4 c = u_modulate ? t * v_colour : t;
-    if (u_alpha_test && floor(c.a * 255.0 + 0.5) <= u_alpha_ref) discard;
-    if (u_fog) {
-        float f = clamp((u_fog_range.y - v_depth) / max(u_fog_range.y - u_fog_range.x, 1e-6), 0.0, 1.0);
-        c.rgb = mix(u_fog_colour, c.rgb, f);
-    }
-    o_colour = c;
-#endif
-}
-)";
 
 GLuint CompileShader(GLenum kind, const char* source, std::string* error)
 {
@@ -179,12 +86,14 @@ TPlatformDevice::~TPlatformDevice()
 
 bool TPlatformDevice::LinkProgram(EProgram kind, RProgram& program, std::string* error)
 {
-    const std::string fragment = kind == kSpriteProgram
-                                     ? std::string(kSpriteFragmentShader)
-                                     : std::string("#version 330 core\n") +
-                                           (kind == kPlainProgram ? "#define PLAIN\n" : "") + kFragmentShader;
-    GLuint vs =
-        CompileShader(GL_VERTEX_SHADER, kind == kSpriteProgram ? kSpriteVertexShader : kVertexShader, error);
+    const std::string defines = std::string("#version 330 core\n") +
+                                (kind == kPlainProgram ? "#define PLAIN\n" : "") +
+                                (kind == kFlatProgram ? "#define FLAT\n" : "");
+    const std::string fragment =
+        kind == kSpriteProgram ? std::string(kSpriteFragmentShader) : defines + kFragmentShader;
+    const std::string vertex =
+        kind == kSpriteProgram ? std::string(kSpriteVertexShader) : defines + kVertexShader;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.c_str(), error);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment.c_str(), error) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
@@ -216,6 +125,12 @@ bool TPlatformDevice::LinkProgram(EProgram kind, RProgram& program, std::string*
     program.fog_colour = where("u_fog_colour");
     program.fog_range = where("u_fog_range");
     program.point_scale = where("u_point_scale");
+    program.lighting = where("u_lighting");
+    program.light_count = where("u_light_count");
+    program.normal_matrix = where("u_normal_matrix");
+    program.light_pos = where("u_light_pos");
+    program.light_colour = where("u_light_colour");
+    program.light_atten = where("u_light_atten");
     glUniform1i(where("u_texture"), 0);
     return true;
 }
@@ -235,6 +150,8 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     }
     m_context = context;
     m_window = &window;
+    static uint64_t serials = 0;
+    m_serial = ++serials;
     const char* driver = SDL_GetCurrentVideoDriver();
     m_offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
     if (epoxy_gl_version() < 33) {
@@ -286,6 +203,11 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex),
                           reinterpret_cast<void*>(offsetof(RVertex, u)));
+    glGenVertexArrays(1, &m_vao3d);
+    glGenBuffers(1, &m_vbo3d);
+    BindVertices3D(m_vao3d, m_vbo3d);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glGenSamplers(1, &m_sampler);
     glBindSampler(0, m_sampler);
 
@@ -349,11 +271,21 @@ void TPlatformDevice::Release()
         if (m_vao) glDeleteVertexArrays(1, &m_vao);
         if (m_sprite_vbo) glDeleteBuffers(1, &m_sprite_vbo);
         if (m_sprite_vao) glDeleteVertexArrays(1, &m_sprite_vao);
+        if (m_vbo3d) glDeleteBuffers(1, &m_vbo3d);
+        if (m_vao3d) glDeleteVertexArrays(1, &m_vao3d);
+        for (auto& [id, mesh] : m_meshes) {
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteVertexArrays(1, &mesh.vao);
+        }
         for (RProgram& program : m_programs)
             if (program.id) glDeleteProgram(program.id);
     }
     m_textures.clear();
     m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_sprite_vbo = m_sprite_vao = 0;
+    m_vao3d = m_vbo3d = 0;
+    m_meshes.clear();
+    m_batch3d.clear();
+    m_batch_3d = false;
     for (RProgram& program : m_programs) program = RProgram{};
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
@@ -386,8 +318,11 @@ void TPlatformDevice::SetVSync(bool on)
     if (m_context) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+// Every setter sends the batch before it changes a state: the batch was
+// collected to be drawn with the states as they were.
 void TPlatformDevice::SetStates(const RRenderStates& states)
 {
+    Flush();
     m_states = states;
     ApplyAllStates();
 }
@@ -422,10 +357,24 @@ void TPlatformDevice::ApplySampler()
     glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filter);
     glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_wanted = m_wrap_applied = m_states.texture_repeat;
+}
+
+// The address mode is applied when something is drawn with it, so that
+// switching it on and back for each solid does not end the batch every time.
+void TPlatformDevice::SyncAddress()
+{
+    if (m_wrap_wanted == m_wrap_applied || !m_context) return;
+    Flush();
+    const GLint wrap = m_wrap_wanted ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_applied = m_wrap_wanted;
 }
 
 void TPlatformDevice::SetCulling(bool on)
 {
+    Flush();
     m_states.culling = on;
     ApplyAllStates();
 }
@@ -441,25 +390,26 @@ void TPlatformDevice::SetBlendFactors(int32_t src, int32_t dest)
 
 void TPlatformDevice::SetDepthTest(bool on)
 {
+    Flush();
     m_states.depth_test = on;
     ApplyAllStates();
 }
 
 void TPlatformDevice::SetAlphaTest(bool on, int32_t ref)
 {
+    Flush();
     m_states.alpha_test = on;
     m_states.alpha_ref = ref;
-    Flush();
     m_uniforms_dirty = true;
 }
 
 void TPlatformDevice::SetFog(bool on, uint32_t colour, float start, float end)
 {
+    Flush();
     m_states.fog = on;
     m_states.fog_colour = colour;
     m_states.fog_start = start;
     m_states.fog_end = end;
-    Flush();
     m_uniforms_dirty = true;
 }
 
@@ -473,26 +423,20 @@ void TPlatformDevice::SetInterpolation(bool on)
 
 void TPlatformDevice::SetTextureBlending(bool modulate)
 {
-    m_states.texture_modulate = modulate;
     Flush();
+    m_states.texture_modulate = modulate;
     m_uniforms_dirty = true;
 }
 
 void TPlatformDevice::SetTextureRepeat(bool on)
 {
     m_states.texture_repeat = on;
-    if (!m_context) return;
-    Flush();
-    ApplySampler();
+    m_wrap_wanted = on;
 }
 
 void TPlatformDevice::ApplyTextureAddress(bool repeat)
 {
-    if (!m_context) return;
-    Flush();
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
-    glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+    m_wrap_wanted = repeat;
 }
 
 void TPlatformDevice::SetTransform(ETransform which, const RMatrix& matrix)
@@ -706,15 +650,17 @@ bool TPlatformDevice::CopyRect(uint32_t dest, int32_t x, int32_t y, uint32_t sou
     return glGetError() == GL_NO_ERROR;
 }
 
-void TPlatformDevice::SetMode(uint32_t gl_mode)
+void TPlatformDevice::SetMode(uint32_t gl_mode, bool three_d)
 {
-    if (m_batch_mode != gl_mode) Flush();
+    if (m_batch_mode != gl_mode || m_batch_3d != three_d) Flush();
     m_batch_mode = gl_mode;
+    m_batch_3d = three_d;
 }
 
 void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* v)
 {
     if (!m_context || count < 1 || !v) return;
+    SyncAddress();
     switch (kind) {
         case EPrimitive::PointList:
             SetMode(GL_POINTS);
@@ -750,7 +696,8 @@ void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVerte
 
 bool TPlatformDevice::PlainState() const
 {
-    return m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog;
+    return m_bound_texture != 0 && m_states.texture_modulate && !m_states.alpha_test && !m_states.fog &&
+           !m_states.lighting && m_states.smooth;
 }
 
 void TPlatformDevice::UpdateScreenMapping()
@@ -806,6 +753,7 @@ bool TPlatformDevice::AsSpritePoint(const RVertex q[4], RSpritePoint& point)
 void TPlatformDevice::DrawQuad(const RVertex quad[4])
 {
     if (!m_context) return;
+    SyncAddress();
     RSpritePoint point;
     if (AsSpritePoint(quad, point)) {
         SetMode(kSpriteBatch);
@@ -817,14 +765,57 @@ void TPlatformDevice::DrawQuad(const RVertex quad[4])
 
 void TPlatformDevice::Flush()
 {
-    if (!m_context || (m_batch.empty() && m_sprites.empty())) {
+    if (!m_context || (m_batch.empty() && m_sprites.empty() && m_batch3d.empty())) {
         m_batch.clear();
         m_sprites.clear();
+        m_batch3d.clear();
         return;
     }
     const bool sprites = m_batch_mode == kSpriteBatch;
-    int32_t wanted = sprites ? kSpriteProgram : PlainState() ? kPlainProgram : kFullProgram;
+    UseProgram(sprites);
+    if (sprites) {
+        glBindVertexArray(m_sprite_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(RSpritePoint)), m_sprites.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_POINTS, 0, GLsizei(m_sprites.size()));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_sprites.clear();
+        return;
+    }
+    if (m_batch_3d) {
+        glBindVertexArray(m_vao3d);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo3d);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch3d.size() * sizeof(RVertexN)), m_batch3d.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(m_batch_mode, 0, GLsizei(m_batch3d.size()));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_batch3d.clear();
+        return;
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
+    m_batch.clear();
+}
+
+// Selects the program the state needs and sends the uniforms that changed.
+void TPlatformDevice::UseProgram(bool sprites)
+{
+    int32_t wanted = sprites           ? kSpriteProgram
+                     : PlainState()    ? kPlainProgram
+                     : m_states.smooth ? kFullProgram
+                                       : kFlatProgram;
     if (wanted != m_current_program) {
+        // Flat shading takes each triangle's first vertex, which the list
+        // expansion keeps first. Only the flat program sets it: the convention
+        // also changes how a software rasteriser sets up triangles, and with it
+        // the rounding of everything else drawn.
+        if (wanted == kFlatProgram || m_current_program == kFlatProgram)
+            glProvokingVertex(wanted == kFlatProgram ? GL_FIRST_VERTEX_CONVENTION
+                                                     : GL_LAST_VERTEX_CONVENTION);
         m_current_program = wanted;
         glUseProgram(m_programs[wanted].id);
         m_uniforms_dirty = true;
@@ -847,23 +838,9 @@ void TPlatformDevice::Flush()
         glUniform2f(u.fog_range, m_states.fog_start, m_states.fog_end);
         if (m_mapping_dirty) UpdateScreenMapping();
         glUniform1f(u.point_scale, m_point_scale);
+        UploadLighting(u);
         m_uniforms_dirty = false;
     }
-    if (sprites) {
-        glBindVertexArray(m_sprite_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(RSpritePoint)), m_sprites.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_POINTS, 0, GLsizei(m_sprites.size()));
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        m_sprites.clear();
-        return;
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
-    m_batch.clear();
 }
 
 void TPlatformDevice::Present(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t margin)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +20,28 @@ struct RVertex {
     float u = 0, v = 0;
 };
 static_assert(sizeof(RVertex) == 24);
+
+// One vertex of 3D drawing: position, normal, colour 0xAARRGGBB and texture
+// coordinates, 36 bytes.
+struct RVertexN {
+    float x = 0, y = 0, z = 0;
+    float nx = 0, ny = 0, nz = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float u = 0, v = 0;
+};
+static_assert(sizeof(RVertexN) == 36);
+
+// A light of the per-vertex lighting, in world coordinates. A directional
+// light shines along `direction`; a point light shines from `position` up to
+// `range`, weakened by 1 / (att0 + att1 × d + att2 × d²) at distance d.
+// Colour components 0..1.
+struct RLight {
+    bool point = false;
+    float red = 1, green = 1, blue = 1;
+    RVector3 position;
+    RVector3 direction{0, 0, 1};
+    float range = 0, att0 = 0, att1 = 0, att2 = 0;
+};
 
 // A whole square texture drawn as a point sprite: its centre, colour and side
 // in world units.
@@ -69,6 +93,8 @@ struct RRenderStates {
     bool interpolation = false;    // bilinear texture filtering, else nearest texel
     bool texture_modulate = true;  // texture × vertex colour, else the texture alone
     bool texture_repeat = false;   // wrap texture coordinates, else clamp
+    bool lighting = false;         // per-vertex lighting by the enabled lights
+    bool smooth = true;            // colours interpolated, else each triangle has its first vertex's
 };
 
 // The drawing device: OpenGL 3.3 core through libepoxy, with one shader pair
@@ -94,6 +120,8 @@ class TPlatformDevice {
     bool Create(TPlatformWindow& window, int32_t area_w, int32_t area_h, bool vsync, std::string* error);
     void Release();
     bool Exists() const { return m_context != nullptr; }
+    // Counts the devices created: what one device made (meshes) means nothing to the next.
+    uint64_t Serial() const { return m_serial; }
     std::string Renderer() const;  // the OpenGL renderer and version, for logs
 
     // The drawing area: each side clipped to the back buffer; resets the viewport.
@@ -114,6 +142,16 @@ class TPlatformDevice {
     void SetTextureRepeat(bool on);
     // Sets the texture address mode without changing the remembered repeat state.
     void ApplyTextureAddress(bool repeat);
+    void SetLighting(bool on);
+    void SetShading(bool smooth);
+
+    // Lights by index. Enabling an index never defined defines a white light
+    // shining along +z first. The lowest kMaxActiveLights enabled lights shine.
+    static constexpr int32_t kMaxActiveLights = 8;
+    void SetLight(int32_t index, const RLight& light);
+    void EnableLight(int32_t index, bool on);
+    bool LightEnabled(int32_t index) const;
+    void ClearLights();
 
     void SetTransform(ETransform which, const RMatrix& matrix);
     const RMatrix& Transform(ETransform which) const { return m_transforms[int(which)]; }
@@ -144,6 +182,21 @@ class TPlatformDevice {
 
     // Draws `count` primitives of `kind` from `vertices` with the current state.
     void DrawPrimitive(EPrimitive kind, int32_t count, const RVertex* vertices);
+    // Draws `count` primitives of `kind` with normals (3D drawing).
+    void DrawPrimitive(EPrimitive kind, int32_t count, const RVertexN* vertices);
+    // Appends `count` primitives of `kind` to `out` as a list of the same
+    // drawing (points, lines or triangles, winding kept) and returns the list's kind.
+    static EPrimitive AppendAsList(std::vector<RVertexN>& out, EPrimitive kind, int32_t count,
+                                   const RVertexN* vertices);
+    // Vertex lists kept by the device and drawn again without uploading them;
+    // 0 when one cannot be made.
+    uint32_t CreateMesh(const std::vector<RVertexN>& vertices);
+    void FreeMesh(uint32_t mesh);
+    bool MeshExists(uint32_t mesh) const { return m_meshes.count(mesh) != 0; }
+    // Draws `count` vertices from `first` of a mesh as a list of `list_kind`
+    // (PointList, LineList or TriangleList).
+    void DrawMesh(uint32_t mesh, EPrimitive list_kind, int32_t first, int32_t count);
+
     // Draws a textured quad given as a fan: top-left, top-right, bottom-right,
     // bottom-left. A whole square texture drawn upright, one texel a pixel, in
     // one colour and wholly inside the viewport goes out as one point sprite,
@@ -161,11 +214,15 @@ class TPlatformDevice {
   private:
     // The shader programs: every render state in uniforms; a texture times the
     // diffuse colour only; the same for point sprites.
-    enum EProgram { kFullProgram, kPlainProgram, kSpriteProgram, kProgramCount };
+    enum EProgram { kFullProgram, kFlatProgram, kPlainProgram, kSpriteProgram, kProgramCount };
     struct RProgram {
         uint32_t id = 0;
         int32_t world_view = -1, projection = -1, pixel = -1, textured = -1, modulate = -1, alpha_test = -1,
-                alpha_ref = -1, fog = -1, fog_colour = -1, fog_range = -1, point_scale = -1;
+                alpha_ref = -1, fog = -1, fog_colour = -1, fog_range = -1, point_scale = -1, lighting = -1,
+                light_count = -1, normal_matrix = -1, light_pos = -1, light_colour = -1, light_atten = -1;
+    };
+    struct RMesh {
+        uint32_t vao = 0, vbo = 0;
     };
     struct RTexture {
         int32_t w = 0, h = 0;
@@ -173,11 +230,15 @@ class TPlatformDevice {
     };
 
     void Flush();
+    void UseProgram(bool sprites);
+    void UploadLighting(const RProgram& program);
+    void BindVertices3D(uint32_t vao, uint32_t vbo);
     void ApplyAllStates();
     void ApplyBlend();
     void ApplySampler();
+    void SyncAddress();
     void ApplyColourMask();
-    void SetMode(uint32_t gl_mode);
+    void SetMode(uint32_t gl_mode, bool three_d = false);
     bool LinkProgram(EProgram kind, RProgram& program, std::string* error);
     bool PlainState() const;
     bool AsSpritePoint(const RVertex quad[4], RSpritePoint& point);
@@ -185,6 +246,7 @@ class TPlatformDevice {
     bool TargetSize(uint32_t target, int32_t& w, int32_t& h, uint32_t& framebuffer) const;
 
     TPlatformWindow* m_window = nullptr;
+    uint64_t m_serial = 0;
     void* m_context = nullptr;
     bool m_offscreen = false;  // a head-less video driver: presenting shows nothing
     int32_t m_area_w = 0, m_area_h = 0;
@@ -208,6 +270,13 @@ class TPlatformDevice {
     uint32_t m_bound_texture = 0;
     std::unordered_map<uint32_t, RTexture> m_textures;
     uint32_t m_batch_mode = 0;
+    bool m_batch_3d = false;                             // the batch is m_batch3d
+    bool m_wrap_wanted = false, m_wrap_applied = false;  // texture address: repeat, else clamp
+    std::vector<RVertexN> m_batch3d;
+    uint32_t m_vao3d = 0, m_vbo3d = 0;
+    std::unordered_map<uint32_t, RMesh> m_meshes;
+    std::map<int32_t, RLight> m_lights;
+    std::set<int32_t> m_enabled_lights;
     std::vector<RVertex> m_batch;
     std::vector<RSpritePoint> m_sprites;
     bool m_uniforms_dirty = true;

@@ -1,6 +1,7 @@
 #include "runner/Runner_Families.h"
 
 #include "extension/Function_External.h"
+#include "graphics/Function_D3D.h"
 #include "graphics/Function_Display.h"
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
@@ -66,6 +67,8 @@ void RegisterAllFunctions()
     RegisterInputFunctions();  // after the world's variables: it owns the input ones
     RegisterEventFunctions();
     RegisterRoomFunctions();
+    RegisterD3DFunctions();
+    RegisterD3DModelFunctions();
     RegisterDisplayFunctions();
     RegisterRoomDrawFunctions();
     RegisterTileFunctions();

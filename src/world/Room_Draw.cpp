@@ -217,6 +217,7 @@ void SortTiles()
 void DrawRegion(double left, double top, double right, double bottom)
 {
     CRoom& room = CurrentRoom();
+    if (g_DrawState.mode3d) DrawClearDepth();
     if (room.draw_colour) DrawClear(DeviceColour(room.colour, 1));
     DrawSetDepth(kBackgroundDepth);
     DrawLayers(room, false, left, top, right, bottom);
