@@ -253,7 +253,9 @@ bool ModelLoad(int32_t index, const std::string& path)
 bool ModelSave(int32_t index, const std::string& path)
 {
     const CModel* model = Get(index);
-    if (!model) return false;
+    // Secure mode keeps a model's file inside the game's folder like any other;
+    // the save reports a refusal by its result alone.
+    if (!model || !GameMayWrite(path)) return false;
     const std::string text = ModelWrite(model->commands);
     return WriteWholeFile(NativePath(path), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }

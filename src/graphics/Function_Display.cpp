@@ -10,6 +10,7 @@
 #include "common/Game_Settings.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
+#include "graphics/Save_Secure.h"
 #include "script/Code_Error.h"
 #include "script/Function_Args.h"
 #include "script/Function_Registry.h"
@@ -405,6 +406,7 @@ bool SaveScreen(const std::string& file_name, int32_t x, int32_t y, int32_t w, i
         ShowError("Trying to save screen to empty image file name.", false);
         return false;
     }
+    if (!PictureSaveAllowed(file_name)) return false;
     TBitmap32 picture;
     if (!CaptureArea(x, y, w, h, picture)) return false;
     std::string extension;

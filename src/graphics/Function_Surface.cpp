@@ -5,6 +5,7 @@
 
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_Draw_Args.h"
+#include "graphics/Save_Secure.h"
 #include "graphics/Surface_Main.h"
 #include "graphics/Texture_Draw.h"
 #include "platform/Platform_Files.h"
@@ -218,6 +219,7 @@ bool SaveSurface(int32_t id, const std::string& file_name, int32_t x, int32_t y,
         ShowError("Trying to save surface to empty image file name.", false);
         return false;
     }
+    if (!PictureSaveAllowed(file_name)) return false;
     const TBitmap32 picture = SurfaceToImage(id, x, y, w, h);
     if (picture.Empty()) return false;
     const std::string path = NativePath(file_name);

@@ -9,7 +9,6 @@
 
 namespace {
 
-bool g_secure = false;
 int32_t g_gameId = 0;
 std::vector<std::string> g_parameters;
 
@@ -32,18 +31,18 @@ bool StartFiles(const std::string& gameFolder, int32_t gameId, bool secure,
     SetGameFolders(gameFolder, DefaultDriveRoot(gameId));
     g_gameId = gameId;
     g_parameters = std::move(parameters);
-    g_secure = secure || SecurePreference();
-    return g_secure;
+    SetSecureWrites(secure || SecurePreference());
+    return SecureWrites();
 }
 
 bool SecureMode()
 {
-    return g_secure;
+    return SecureWrites();
 }
 
 void SetSecureMode(bool on)
 {
-    g_secure = on;
+    SetSecureWrites(on);
 }
 
 bool SecurePreference()
@@ -74,7 +73,7 @@ bool HasSeparator(std::string_view name)
 
 bool MayWrite(std::string_view name, const std::string& native)
 {
-    if (!g_secure) return true;
+    if (!SecureWrites()) return true;
     return !HasSeparator(name) && !native.empty() && IsInsideFolder(native, GameFolder());
 }
 

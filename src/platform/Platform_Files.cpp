@@ -371,6 +371,28 @@ std::string GamePath(std::string_view name)
     return NativePath(GameFolder() + "/" + std::string(name));
 }
 
+namespace {
+bool g_secureWrites = false;
+}  // namespace
+
+void SetSecureWrites(bool on)
+{
+    g_secureWrites = on;
+}
+
+bool SecureWrites()
+{
+    return g_secureWrites;
+}
+
+bool GameMayWrite(std::string_view name)
+{
+    if (!g_secureWrites) return true;
+    if (name.find_first_of("\\/") != std::string_view::npos) return false;
+    const std::string native = GamePath(name);
+    return !native.empty() && IsInsideFolder(native, GameFolder());
+}
+
 bool IsInsideFolder(const std::string& nativePath, const std::string& folder)
 {
     std::string base;

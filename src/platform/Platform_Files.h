@@ -90,6 +90,15 @@ std::string DefaultDriveRoot(int32_t gameId);
 // The folder that drive `letter` of the game maps to (it may not exist yet).
 std::string DriveFolder(char letter);
 
+// Secure mode: a game may then write only inside its own folder, by plain
+// names without a folder part. Fixed when the game starts (the files layer
+// sets it from the player's preference).
+void SetSecureWrites(bool on);
+bool SecureWrites();
+// True unless secure mode forbids the game to write the file `name` (a game's
+// name, as GamePath takes it).
+bool GameMayWrite(std::string_view name);
+
 // True when the path, with every symbolic link and ".." resolved as the system
 // would resolve them on opening it, lies inside `folder` (or is it). A path
 // whose existing part cannot be resolved counts as outside.

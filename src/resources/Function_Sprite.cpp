@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/Display_Device.h"
+#include "graphics/Save_Secure.h"
 #include "graphics/Surface_Main.h"
 #include "graphics/Texture_Main.h"
 #include "resources/Resource_Main.h"
@@ -16,6 +17,7 @@
 
 bool SavePictureByExtension(const TBitmap32& picture, const std::string& file_name)
 {
+    if (!PictureSaveAllowed(file_name)) return false;
     std::string tail = file_name.size() >= 4 ? file_name.substr(file_name.size() - 4) : std::string();
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -269,7 +271,7 @@ BUILTIN(F_SpriteSaveStrip)
         ShowError("Trying to save sprite bitmap to empty image file name.", false);
         return;
     }
-    if (s->FrameCount() == 0) return;
+    if (s->FrameCount() == 0 || !PictureSaveAllowed(name)) return;
     const int32_t w = s->Width(), h = s->Height();
     TBitmap32 strip(w * s->FrameCount(), h);
     for (int32_t i = 0; i < s->FrameCount(); ++i) strip.CopyRect(i * w, 0, s->Frame(i), 0, 0, w, h);
