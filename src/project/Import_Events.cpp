@@ -265,8 +265,8 @@ void CImporter::Objects()
             Actions(
                 ef, ein.Child("actions"), "object.event",
                 "objects/" + stem + "/" + std::to_string(e.type) + "_" + std::to_string(e.number),
-                [&](int64_t k) {
-                    return CodePlaceKey("object", {id, e.type, e.number, k});
+                [&, object = int64_t(id)](int64_t k) {
+                    return CodePlaceKey("object", {object, e.type, e.number, k});
                 },
                 toml);
             ein.Done({"category", "id", "with"});

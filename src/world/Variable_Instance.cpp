@@ -160,29 +160,36 @@ bool GetInstanceId(CInstance*, int32_t flat, RValue& r)
     return true;
 }
 
-template <class T, T* P>
+// A field of one of the global records, named by the record and the member
+// (every compiler takes those as template arguments; a pointer to the field
+// itself not every one does).
+template <auto* Object, auto Member>
 bool GetGlobal(CInstance*, int32_t, RValue& r)
 {
+    const auto& field = Object->*Member;
+    using T = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<T, std::string>)
-        r.SetString(RString(*P));
+        r.SetString(RString(field));
     else
-        r.SetReal(double(*P));
+        r.SetReal(double(field));
     return true;
 }
-template <class T, T* P>
+template <auto* Object, auto Member>
 bool SetGlobal(CInstance*, int32_t, const RValue& v)
 {
+    auto& field = Object->*Member;
+    using T = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<T, std::string>)
-        *P = TextOf(v).str();
+        field = TextOf(v).str();
     else if constexpr (std::is_same_v<T, bool>)
-        *P = ValueToBool(v);
+        field = ValueToBool(v);
     else if constexpr (std::is_same_v<T, double>)
-        *P = v.real;
+        field = v.real;
     else
-        *P = ValueToInt(v);
+        field = T(ValueToInt(v));
     return true;
 }
-#define GLOBAL(field) decltype(field), &field
+#define GLOBAL(object, member) &object, &std::remove_reference_t<decltype(object)>::member
 
 bool SetLives(CInstance*, int32_t, const RValue& v)
 {
@@ -335,46 +342,47 @@ void RegisterInstanceVariables()
 
 void RegisterWorldVariables()
 {
-    RegisterBuiltinVariable("score", GetGlobal<GLOBAL(g_Score.score)>, SetGlobal<GLOBAL(g_Score.score)>,
+    RegisterBuiltinVariable("score", GetGlobal<GLOBAL(g_Score, score)>, SetGlobal<GLOBAL(g_Score, score)>,
                             true);
-    RegisterBuiltinVariable("lives", GetGlobal<GLOBAL(g_Score.lives)>, SetLives, true);
-    RegisterBuiltinVariable("health", GetGlobal<GLOBAL(g_Score.health)>, SetHealth, true);
-    RegisterBuiltinVariable("game_id", GetGlobal<GLOBAL(g_WorldVariables.game_id)>, nullptr, false);
+    RegisterBuiltinVariable("lives", GetGlobal<GLOBAL(g_Score, lives)>, SetLives, true);
+    RegisterBuiltinVariable("health", GetGlobal<GLOBAL(g_Score, health)>, SetHealth, true);
+    RegisterBuiltinVariable("game_id", GetGlobal<GLOBAL(g_WorldVariables, game_id)>, nullptr, false);
     RegisterBuiltinVariable("working_directory", GetWorkingDirectory, nullptr, false);
-    RegisterBuiltinVariable("temp_directory", GetGlobal<GLOBAL(g_WorldVariables.temp_directory)>, nullptr,
+    RegisterBuiltinVariable("temp_directory", GetGlobal<GLOBAL(g_WorldVariables, temp_directory)>, nullptr,
                             false);
-    RegisterBuiltinVariable("program_directory", GetGlobal<GLOBAL(g_WorldVariables.program_directory)>,
+    RegisterBuiltinVariable("program_directory", GetGlobal<GLOBAL(g_WorldVariables, program_directory)>,
                             nullptr, false);
     RegisterBuiltinVariable("instance_count", GetInstanceCount, nullptr, false);
     RegisterBuiltinVariable("instance_id", GetInstanceId, nullptr, false);
-    RegisterBuiltinVariable("view_current", GetGlobal<GLOBAL(g_WorldVariables.view_current)>, nullptr, false);
-    RegisterBuiltinVariable("mouse_x", GetGlobal<GLOBAL(g_InputVariables.mouse_x)>, nullptr, false);
-    RegisterBuiltinVariable("mouse_y", GetGlobal<GLOBAL(g_InputVariables.mouse_y)>, nullptr, false);
-    RegisterBuiltinVariable("mouse_button", GetGlobal<GLOBAL(g_InputVariables.mouse_button)>,
-                            SetGlobal<GLOBAL(g_InputVariables.mouse_button)>, true);
-    RegisterBuiltinVariable("mouse_lastbutton", GetGlobal<GLOBAL(g_InputVariables.mouse_lastbutton)>,
-                            SetGlobal<GLOBAL(g_InputVariables.mouse_lastbutton)>, true);
-    RegisterBuiltinVariable("keyboard_key", GetGlobal<GLOBAL(g_InputVariables.keyboard_key)>,
-                            SetGlobal<GLOBAL(g_InputVariables.keyboard_key)>, true);
-    RegisterBuiltinVariable("keyboard_lastkey", GetGlobal<GLOBAL(g_InputVariables.keyboard_lastkey)>,
-                            SetGlobal<GLOBAL(g_InputVariables.keyboard_lastkey)>, true);
-    RegisterBuiltinVariable("keyboard_lastchar", GetGlobal<GLOBAL(g_InputVariables.keyboard_lastchar)>,
+    RegisterBuiltinVariable("view_current", GetGlobal<GLOBAL(g_WorldVariables, view_current)>, nullptr,
+                            false);
+    RegisterBuiltinVariable("mouse_x", GetGlobal<GLOBAL(g_InputVariables, mouse_x)>, nullptr, false);
+    RegisterBuiltinVariable("mouse_y", GetGlobal<GLOBAL(g_InputVariables, mouse_y)>, nullptr, false);
+    RegisterBuiltinVariable("mouse_button", GetGlobal<GLOBAL(g_InputVariables, mouse_button)>,
+                            SetGlobal<GLOBAL(g_InputVariables, mouse_button)>, true);
+    RegisterBuiltinVariable("mouse_lastbutton", GetGlobal<GLOBAL(g_InputVariables, mouse_lastbutton)>,
+                            SetGlobal<GLOBAL(g_InputVariables, mouse_lastbutton)>, true);
+    RegisterBuiltinVariable("keyboard_key", GetGlobal<GLOBAL(g_InputVariables, keyboard_key)>,
+                            SetGlobal<GLOBAL(g_InputVariables, keyboard_key)>, true);
+    RegisterBuiltinVariable("keyboard_lastkey", GetGlobal<GLOBAL(g_InputVariables, keyboard_lastkey)>,
+                            SetGlobal<GLOBAL(g_InputVariables, keyboard_lastkey)>, true);
+    RegisterBuiltinVariable("keyboard_lastchar", GetGlobal<GLOBAL(g_InputVariables, keyboard_lastchar)>,
                             SetLastChar, true);
-    RegisterBuiltinVariable("keyboard_string", GetGlobal<GLOBAL(g_InputVariables.keyboard_string)>,
-                            SetGlobal<GLOBAL(g_InputVariables.keyboard_string)>, true);
-    RegisterBuiltinVariable("cursor_sprite", GetGlobal<GLOBAL(g_WorldVariables.cursor_sprite)>,
-                            SetGlobal<GLOBAL(g_WorldVariables.cursor_sprite)>, true);
-    RegisterBuiltinVariable("show_score", GetGlobal<GLOBAL(g_Score.show_score)>, SetShowScore, true);
-    RegisterBuiltinVariable("show_lives", GetGlobal<GLOBAL(g_Score.show_lives)>,
-                            SetGlobal<GLOBAL(g_Score.show_lives)>, true);
-    RegisterBuiltinVariable("show_health", GetGlobal<GLOBAL(g_Score.show_health)>,
-                            SetGlobal<GLOBAL(g_Score.show_health)>, true);
-    RegisterBuiltinVariable("caption_score", GetGlobal<GLOBAL(g_Score.caption_score)>,
-                            SetGlobal<GLOBAL(g_Score.caption_score)>, true);
-    RegisterBuiltinVariable("caption_lives", GetGlobal<GLOBAL(g_Score.caption_lives)>,
-                            SetGlobal<GLOBAL(g_Score.caption_lives)>, true);
-    RegisterBuiltinVariable("caption_health", GetGlobal<GLOBAL(g_Score.caption_health)>,
-                            SetGlobal<GLOBAL(g_Score.caption_health)>, true);
+    RegisterBuiltinVariable("keyboard_string", GetGlobal<GLOBAL(g_InputVariables, keyboard_string)>,
+                            SetGlobal<GLOBAL(g_InputVariables, keyboard_string)>, true);
+    RegisterBuiltinVariable("cursor_sprite", GetGlobal<GLOBAL(g_WorldVariables, cursor_sprite)>,
+                            SetGlobal<GLOBAL(g_WorldVariables, cursor_sprite)>, true);
+    RegisterBuiltinVariable("show_score", GetGlobal<GLOBAL(g_Score, show_score)>, SetShowScore, true);
+    RegisterBuiltinVariable("show_lives", GetGlobal<GLOBAL(g_Score, show_lives)>,
+                            SetGlobal<GLOBAL(g_Score, show_lives)>, true);
+    RegisterBuiltinVariable("show_health", GetGlobal<GLOBAL(g_Score, show_health)>,
+                            SetGlobal<GLOBAL(g_Score, show_health)>, true);
+    RegisterBuiltinVariable("caption_score", GetGlobal<GLOBAL(g_Score, caption_score)>,
+                            SetGlobal<GLOBAL(g_Score, caption_score)>, true);
+    RegisterBuiltinVariable("caption_lives", GetGlobal<GLOBAL(g_Score, caption_lives)>,
+                            SetGlobal<GLOBAL(g_Score, caption_lives)>, true);
+    RegisterBuiltinVariable("caption_health", GetGlobal<GLOBAL(g_Score, caption_health)>,
+                            SetGlobal<GLOBAL(g_Score, caption_health)>, true);
     RegisterBuiltinVariable("current_time", GetCurrentTime, nullptr, false);
     RegisterBuiltinVariable("current_year", GetDatePart<&RDateParts::year>, nullptr, false);
     RegisterBuiltinVariable("current_month", GetDatePart<&RDateParts::month>, nullptr, false);
@@ -387,8 +395,8 @@ void RegisterWorldVariables()
     RegisterBuiltinVariable("event_number", GetContext<&RErrorContext::event_number>, nullptr, false);
     RegisterBuiltinVariable("event_object", GetContext<&RErrorContext::object>, nullptr, false);
     RegisterBuiltinVariable("event_action", GetContext<&RErrorContext::action>, nullptr, false);
-    RegisterBuiltinVariable("secure_mode", GetGlobal<GLOBAL(g_WorldVariables.secure_mode)>, nullptr, false);
-    RegisterBuiltinVariable("debug_mode", GetGlobal<GLOBAL(g_WorldVariables.debug_mode)>, nullptr, false);
+    RegisterBuiltinVariable("secure_mode", GetGlobal<GLOBAL(g_WorldVariables, secure_mode)>, nullptr, false);
+    RegisterBuiltinVariable("debug_mode", GetGlobal<GLOBAL(g_WorldVariables, debug_mode)>, nullptr, false);
     RegisterBuiltinVariable("error_occurred", GetErrorOccurred, SetErrorOccurred, true);
     RegisterBuiltinVariable("error_last", GetErrorLast, SetErrorLast, true);
     RegisterBuiltinVariable("orvana_version", GetVersion, nullptr, false);
