@@ -6,6 +6,7 @@
 #include "runner/Runner_Eval.h"
 #include "runner/Runner_Info.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Suggest.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ void PrintOverview()
     std::printf("Orvana Runner: plays and builds games of the Orvana format.\n\n");
     std::printf("usage: orvana COMMAND [ARGS...]\n\ncommands:\n");
     for (const RCommand& c : kCommands) std::printf("  %-10s %s\n", c.name, c.summary);
-    std::printf("\n`orvana help COMMAND` shows the options of one command.\n");
+    std::printf(
+        "\n`orvana help COMMAND` shows the options of one command; `orvana --version` the version.\n");
 }
 
 const RCommand* FindCommand(const std::string& name)
@@ -37,6 +39,14 @@ const RCommand* FindCommand(const std::string& name)
     return nullptr;
 }
 
+int UnknownCommand(const std::string& word)
+{
+    std::vector<std::string> names;
+    for (const RCommand& c : kCommands) names.push_back(c.name);
+    return CommandError("unknown command '" + word + "'" + DidYouMean(word, names) +
+                        " (see `orvana --help`)");
+}
+
 int CommandHelp(const std::vector<std::string>& args)
 {
     if (args.empty()) {
@@ -44,7 +54,7 @@ int CommandHelp(const std::vector<std::string>& args)
         return 0;
     }
     const RCommand* c = FindCommand(args[0]);
-    if (!c) return CommandError("unknown command '" + args[0] + "' (see `orvana --help`)");
+    if (!c) return UnknownCommand(args[0]);
     std::printf("usage: %s\n\n%s\n", c->usage, c->summary);
     return 0;
 }
@@ -89,8 +99,12 @@ int RunnerMain(int argc, char** argv)
         PrintOverview();
         return words.empty() ? 2 : 0;
     }
+    if (words[0] == "--version" || words[0] == "-V") {
+        std::printf("orvana %s\n", ORVANA_VERSION);
+        return 0;
+    }
     const RCommand* c = FindCommand(words[0]);
-    if (!c) return CommandError("unknown command '" + words[0] + "' (see `orvana --help`)");
+    if (!c) return UnknownCommand(words[0]);
     words.erase(words.begin());
     return c->run(words);
 }

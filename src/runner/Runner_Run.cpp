@@ -13,6 +13,7 @@
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Suggest.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ const char kRunHelp[] =
     "                      one step period, so runs repeat exactly\n"
     "  --seed N            seed the random generator with N instead of the clock\n"
     "  --log               also print debug messages and error texts on standard output\n"
+    "                      (error texts then only there, not also on standard error)\n"
+    "  --strict            end with status 1 when any error was reported, even one the\n"
+    "                      game went on after\n"
     "  --secure            secure mode (secure_mode reads 1): the game may not save\n"
     "                      games to a file name with a folder in it\n"
     "  --record FILE       write the keys, mouse and joystick input of each step, the seed\n"
@@ -49,7 +53,15 @@ const char kRunHelp[] =
     "  --audio-out FILE.wav\n"
     "                      mix the sound of the run in memory instead of playing it, and\n"
     "                      write it to FILE.wav (16-bit stereo) when the game ends\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "\n"
+    "exit status: 0 the game ran; 1 it could not start, a fatal error ended it (also\n"
+    "with abort_on_error), a --screenshot was not saved, or with --strict any error\n"
+    "was reported; 2 the command line was wrong.\n";
+
+const std::vector<std::string> kRunOptionNames = {
+    "--headless", "--steps",  "--fast",    "--seed",       "--log",         "--secure",    "--strict",
+    "--record",   "--replay", "--answers", "--screenshot", "--time-frames", "--audio-out", "--help"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -112,6 +124,9 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
         } else if (word == "--secure") {
             if (!noValue()) return false;
             options.secure = true;
+        } else if (word == "--strict") {
+            if (!noValue()) return false;
+            options.strict = true;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {
@@ -164,7 +179,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
             }
             options.screenshots.emplace_back(number, value.substr(colon + 1));
         } else {
-            error = "unknown option '" + args[i] + "' (see `orvana run --help`)";
+            error = "unknown option '" + args[i] + "'" + DidYouMean(word, kRunOptionNames) +
+                    " (see `orvana run --help`)";
             return false;
         }
     }
@@ -213,11 +229,13 @@ class CBuiltGame {
         }
         m_dir = pattern;
         game_path = m_dir + "/game";
-        return FolderGameBuilder()(folder, game_path, error);
+        return FolderGameBuilder()(folder, game_path, m_places, error);
     }
+    RCodePlaces& Places() { return m_places; }
 
   private:
     std::string m_dir;
+    RCodePlaces m_places;
 };
 
 }  // namespace
@@ -238,6 +256,7 @@ int CommandRun(const std::vector<std::string>& args)
             return CommandError("'" + options.game_path + "' is a folder, not a game file");
         const std::string folder = options.game_path;
         if (!built.Build(folder, options.game_path, error)) return CommandError(error);
+        UseCodePlaces(std::move(built.Places()));
     }
     if (!FileExists(options.game_path))
         return CommandError("game file '" + options.game_path + "' does not exist");
