@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Runner_Compare.h"
 #include "runner/Runner_Eval.h"
 #include "runner/Runner_Info.h"
 #include "runner/Runner_Main.h"
 #include "runner/Runner_Suggest.h"
+#include "runner/Runner_Test.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ std::vector<RCommand> kCommands = {
     {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]... [--instances N]",
      "run script code in an empty game and print what it shows", CommandEval},
     {"info", "orvana info GAME", "list what a game file holds, section by section", CommandInfo},
+    {"test", "orvana test PROJECT_DIR",
+     "play every case in the project's tests/ folder and compare what it shows", CommandTest},
+    {"compare", "orvana compare EXPECTED.png ACTUAL.png [--tolerance N] [--diff DIFF.png]",
+     "compare two pictures within a tolerance (default 8 a channel)", CommandCompare},
 };
 
 void PrintOverview()

@@ -10,6 +10,7 @@
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Process.h"
 #include "runner/Game_File.h"
+#include "runner/Runner_BuiltGame.h"
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
@@ -210,33 +211,6 @@ bool PlainElfImage(const std::string& path)
     uint64_t tableEnd = le(0x28, 8) + le(0x3A, 2) * le(0x3C, 2);
     return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
 }
-
-// A game built from a project folder for one run, in a folder of its own that goes
-// away with it.
-class CBuiltGame {
-  public:
-    ~CBuiltGame()
-    {
-        std::error_code ec;
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-    }
-    bool Build(const std::string& folder, std::string& game_path, std::string& error)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvana-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the game";
-            return false;
-        }
-        m_dir = pattern;
-        game_path = m_dir + "/game";
-        return FolderGameBuilder()(folder, game_path, m_places, error);
-    }
-    RCodePlaces& Places() { return m_places; }
-
-  private:
-    std::string m_dir;
-    RCodePlaces m_places;
-};
 
 }  // namespace
 

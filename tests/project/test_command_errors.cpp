@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Platform_Image.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,6 +156,79 @@ TEST_F(CommandErrors, SlipsGetASuggestion)
     const RRun version = Orvana("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("orvana ", 0), 0u) << version.out;
+}
+
+void WritePicture(const fs::path& path, int width, int height, uint32_t colour, int odd_x = -1,
+                  uint32_t odd = 0)
+{
+    RPixelImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(size_t(width) * size_t(height), colour);
+    if (odd_x >= 0) image.pixels[size_t(odd_x)] = odd;
+    ASSERT_TRUE(WriteWholeFile(path.string(), EncodePng(image)));
+}
+
+// `orvana test` plays each case and reports the ones that fail, with why.
+TEST_F(CommandErrors, TestCommandReportsEachFailingCase)
+{
+    const fs::path project = Project("show_debug_message(\"step\");\n");
+    auto write = [&](const std::string& file, const std::string& text) {
+        fs::create_directories((project / file).parent_path());
+        std::ofstream(project / file) << text;
+    };
+    write("tests/a_good/steps", "2\n");
+    write("tests/a_good/expected.txt", "step\nstep\n");
+    write("tests/b_output/steps", "2\n");
+    write("tests/b_output/expected.txt", "step\nnope\n");
+    write("tests/c_status/status", "1\n");
+    write("tests/d_frame/steps", "1\n");
+    fs::create_directories(project / "tests/d_frame/screens");
+    WritePicture(project / "tests/d_frame/screens/1.png", 640, 480, 0xFF0000FFu);
+
+    const RRun run = Orvana("test " + project.string());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.find("FAIL a_good"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL b_output:\n    standard output differs from expected.txt, line 2: expected "
+                           "\"nope\", got \"step\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("FAIL c_status:\n    the run ended with status 0, not 1"), std::string::npos)
+        << run.out;
+    EXPECT_NE(
+        run.out.find("FAIL d_frame:\n    the frame after step 1 differs from screens/1.png: 307200 pixels"),
+        std::string::npos)
+        << run.out;
+    EXPECT_TRUE(fs::exists(m_dir / "test-failures/d_frame/1.diff.png"));
+    EXPECT_NE(run.out.find("1 passed, 3 failed\n"), std::string::npos) << run.out;
+}
+
+// `orvana compare`: within the tolerance the pictures match; beyond it they do not
+// and the differences are drawn.
+TEST_F(CommandErrors, CompareHonoursTheTolerance)
+{
+    WritePicture(m_dir / "a.png", 4, 3, 0xFF808080u);
+    WritePicture(m_dir / "near.png", 4, 3, 0xFF808080u, 2, 0xFF888080u);  // one channel 8 away
+    WritePicture(m_dir / "far.png", 4, 3, 0xFF808080u, 2, 0xFF898080u);   // 9 away
+    WritePicture(m_dir / "wide.png", 5, 3, 0xFF808080u);
+    struct {
+        const char* args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"compare a.png near.png", 0, ""},
+        {"compare a.png far.png --diff d.png", 1,
+         "1 pixels differ by more than 8 (at most 9), the first at (2, 0); differences marked in d.png\n"},
+        {"compare a.png far.png --tolerance 9", 0, ""},
+        {"compare a.png wide.png", 1, "size differs: expected 4x3, got 5x3\n"},
+        {"compare a.png missing.png", 2, ""},
+    };
+    for (const auto& c : cases) {
+        const RRun run = Orvana(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args;
+    }
+    EXPECT_TRUE(fs::exists(m_dir / "d.png"));
 }
 
 }  // namespace
