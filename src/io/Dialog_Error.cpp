@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/Support_Text.h"
 #include "io/Dialog_Answers.h"
 #include "io/Dialog_Message.h"
 #include "platform/Platform_Dialogs.h"
@@ -17,7 +18,7 @@ bool ShowErrorDialog(const std::string& text, bool allow_ignore)
         }
         // Under --log the text is already on standard output.
         if (!ErrorsGoToStandardOutput()) {
-            std::fprintf(stderr, "%s\n", shown.c_str());
+            std::fprintf(stderr, "%s\n", GameToUtf8(shown).c_str());
             std::fflush(stderr);
         }
         const bool abort = NextErrorAnswerIsAbort();

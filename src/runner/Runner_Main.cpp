@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/Game_Settings.h"
+#include "common/Support_Text.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Load.h"
 #include "graphics/Display_Start.h"
@@ -269,7 +270,7 @@ void PrintDebugMessage(std::string_view text)
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out += text[i] == '\r' ? '\n' : text[i];
     }
-    std::printf("%s\n", out.c_str());
+    std::printf("%s\n", GameToUtf8(out).c_str());
     std::fflush(stdout);
 }
 

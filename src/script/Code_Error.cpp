@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/Game_Settings.h"
+#include "common/Support_Text.h"
 #include "script/Run_State.h"
 
 RErrorContext g_ErrorContext;
@@ -27,9 +28,11 @@ std::string NameOr(std::string (*hook)(int32_t), int32_t index)
     return hook ? hook(index) : std::string("<undefined>");
 }
 
-// Writes `text` to `out` one line per line, whatever line breaks it uses.
-void WriteLines(FILE* out, std::string_view text)
+// Writes `text` to `out` one line per line, whatever line breaks it uses, as UTF-8.
+void WriteLines(FILE* out, std::string_view game_text)
 {
+    const std::string utf8 = GameToUtf8(game_text);
+    const std::string_view text = utf8;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);

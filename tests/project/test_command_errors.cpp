@@ -158,6 +158,18 @@ TEST_F(CommandErrors, SlipsGetASuggestion)
     EXPECT_EQ(version.out.rfind("orvana ", 0), 0u) << version.out;
 }
 
+// Game texts are Windows-1252; what a game run prints reaches the terminal as UTF-8,
+// debug messages and error texts alike.
+TEST_F(CommandErrors, GameTextReachesTheTerminalAsUtf8)
+{
+    // The .osc file is UTF-8, so its "é" is one byte in the game and in the error's code line.
+    const std::string project =
+        Project("show_debug_message(chr(252) + chr(128));\ny = 1;\nx = \"\xC3\xA9\" + y;\n");
+    const RRun run = Orvana(std::string(kRun) + "--steps 1 --log " + project);
+    EXPECT_EQ(run.out.substr(0, 6), "\xC3\xBC\xE2\x82\xAC\n") << run.out;
+    EXPECT_NE(run.out.find("x = \"\xC3\xA9\" + y;"), std::string::npos) << run.out;
+}
+
 void WritePicture(const fs::path& path, int width, int height, uint32_t colour, int odd_x = -1,
                   uint32_t odd = 0)
 {
