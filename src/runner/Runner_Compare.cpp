@@ -26,8 +26,8 @@ int ChannelDistance(uint32_t a, uint32_t b)
 
 }  // namespace
 
-RCompareResult ComparePictures(const std::string& expected_path, const std::string& actual_path, int tolerance,
-                               const std::string& diff_path)
+RCompareResult ComparePictures(const std::string& expected_path, const std::string& actual_path,
+                               int tolerance, const std::string& diff_path)
 {
     RCompareResult result;
     RPixelImage expected, actual;
@@ -65,8 +65,8 @@ RCompareResult ComparePictures(const std::string& expected_path, const std::stri
     result.same = differing == 0;
     if (result.same) return result;
     result.report = std::to_string(differing) + " pixels differ by more than " + std::to_string(tolerance) +
-                    " (at most " + std::to_string(worst) + "), the first at (" + std::to_string(first_x) + ", " +
-                    std::to_string(first_y) + ")";
+                    " (at most " + std::to_string(worst) + "), the first at (" + std::to_string(first_x) +
+                    ", " + std::to_string(first_y) + ")";
     if (!diff_path.empty()) {
         if (WriteWholeFile(diff_path, EncodePng(diff)))
             result.report += "; differences marked in " + diff_path;
@@ -88,7 +88,8 @@ int CommandCompare(const std::vector<std::string>& args)
             char* end = nullptr;
             const long t = std::strtol(args[++i].c_str(), &end, 10);
             if (args[i].empty() || *end != '\0' || t < 0 || t > 255)
-                return CommandError("compare: --tolerance needs a whole number from 0 to 255, not '" + args[i] + "'");
+                return CommandError("compare: --tolerance needs a whole number from 0 to 255, not '" +
+                                    args[i] + "'");
             tolerance = int(t);
         } else if (args[i] == "--diff") {
             diff = args[++i];
@@ -99,7 +100,8 @@ int CommandCompare(const std::vector<std::string>& args)
         }
     }
     if (pictures.size() != 2)
-        return CommandError("compare: usage: orvana compare EXPECTED.png ACTUAL.png [--tolerance N] [--diff DIFF.png]");
+        return CommandError(
+            "compare: usage: orvana compare EXPECTED.png ACTUAL.png [--tolerance N] [--diff DIFF.png]");
     const RCompareResult r = ComparePictures(pictures[0], pictures[1], tolerance, diff);
     if (!r.readable) return CommandError(r.report);
     if (r.same) return 0;
