@@ -84,7 +84,10 @@ TEST_F(Command, MinimalExamplePacksAndUnpacksToTheSameText)
     const RRun unpack = Orvana("unpack " + At("minimal") + " -o " + At("project") + " --quiet");
     ASSERT_EQ(unpack.status, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "");
-    EXPECT_EQ(FilesIn(At("project")), FilesIn(kExample));
+    // The example's own test cases are no part of the game.
+    RProjectFiles example = FilesIn(kExample);
+    std::erase_if(example, [](const auto& file) { return file.first.rfind("tests/", 0) == 0; });
+    EXPECT_EQ(FilesIn(At("project")), example);
 
     // The packed game plays by itself and ends by itself: the room's creation code calls
     // the scripts, an alarm moves it to the last room, whose room start ends the game.
