@@ -898,7 +898,7 @@ class CProjectReader {
                             " events have no names; write the number");
         in.Fail(&n, "unknown " + std::string(IsKeyEventType(type) ? "key" : "event") + " name \"" +
                         GameToUtf8(name) + "\"" + DidYouMean(name, names) +
-                        " (docs/reference/events.md lists the names)");
+                        " (docs/project-format.md lists the names)");
     }
 
     // A resource named by its name (the first with it) or given by its index.

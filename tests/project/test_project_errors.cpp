@@ -122,13 +122,12 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
          std::string(kBase) +
              "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"keyboard\"\nnumber = \"lfet\"\n",
          "", "",
-         "game.toml:13:10: unknown key name \"lfet\" (did you mean `left`?) (docs/reference/events.md lists "
+         "game.toml:13:10: unknown key name \"lfet\" (did you mean `left`?) (docs/project-format.md lists "
          "the names)"},
         {"other event name of a mouse event",
          std::string(kBase) +
              "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"mouse\"\nnumber = \"game_end\"\n",
-         "", "",
-         "game.toml:13:10: unknown event name \"game_end\" (docs/reference/events.md lists the names)"},
+         "", "", "game.toml:13:10: unknown event name \"game_end\" (docs/project-format.md lists the names)"},
         {"name for an alarm",
          std::string(kBase) +
              "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"alarm\"\nnumber = \"one\"\n",
