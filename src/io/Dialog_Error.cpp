@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "common/Support_Text.h"
 #include "io/Dialog_Answers.h"
 #include "io/Dialog_Message.h"
 #include "platform/Platform_Dialogs.h"
+#include "script/Code_Error.h"
 
 bool ShowErrorDialog(const std::string& text, bool allow_ignore)
 {
@@ -14,8 +16,11 @@ bool ShowErrorDialog(const std::string& text, bool allow_ignore)
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
             shown += text[i] == '\r' ? '\n' : text[i];
         }
-        std::fprintf(stderr, "%s\n", shown.c_str());
-        std::fflush(stderr);
+        // Under --log the text is already on standard output.
+        if (!ErrorsGoToStandardOutput()) {
+            std::fprintf(stderr, "%s\n", GameToUtf8(shown).c_str());
+            std::fflush(stderr);
+        }
         const bool abort = NextErrorAnswerIsAbort();
         return abort || !allow_ignore;
     }

@@ -7,6 +7,7 @@
 #include "project/Import_Project.h"
 #include "project/Project_Check.h"
 #include "project/Project_Read.h"
+#include "project/Project_Values.h"
 #include "project/Project_Write.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_Command.h"
@@ -19,9 +20,11 @@ struct RProjectArgs {
     std::string output;
     bool force = false;
     bool quiet = false;
+    bool allow_errors = false;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectArgs& out, std::string& error)
+bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectArgs& out, std::string& error,
+               bool allow_errors_flag = false)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -33,6 +36,8 @@ bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectA
             out.output = args[++i];
         } else if (a == "--force" && allow_force) {
             out.force = true;
+        } else if (a == "--allow-errors" && allow_errors_flag) {
+            out.allow_errors = true;
         } else if (a == "-q" || a == "--quiet") {
             out.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -69,6 +74,20 @@ bool ReadAnyProject(const std::string& dir, CGameData& data, std::string& error,
     return true;
 }
 
+// The code that does not compile and the values the runner cannot use.
+std::vector<RCheckProblem> AllProblems(const CGameData& data, const std::string& input,
+                                       const RCodePlaces& places)
+{
+    std::vector<RCheckProblem> problems = CheckGame(data, input, places);
+    for (RCheckProblem& p : CheckValues(data, input, places)) problems.push_back(std::move(p));
+    return problems;
+}
+
+std::string CountOf(size_t problems)
+{
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+}
+
 TProjectProgress Progress(const char* prefix, const RProjectArgs& args)
 {
     if (args.quiet) return {};
@@ -79,14 +98,27 @@ int CommandPack(const std::vector<std::string>& words)
 {
     RProjectArgs args;
     std::string error;
-    if (!ParseArgs(words, false, args, error))
-        return CommandError("pack: " + error + " (usage: orvana pack DIR -o OUT)");
+    if (!ParseArgs(words, false, args, error, true))
+        return CommandError("pack: " + error + " (usage: orvana pack DIR -o OUT [--allow-errors])");
     std::error_code ec;
     if (!std::filesystem::is_directory(args.input, ec))
         return CommandError(args.input + ": no such project folder");
     CGameData data;
-    if (!ReadAnyProject(args.input, data, error, Progress("pack: reading ", args)))
+    RCodePlaces places;
+    if (!ReadAnyProject(args.input, data, error, Progress("pack: reading ", args), &places))
         return CommandError(error);
+    // Code that does not compile, or that could never run, is not shipped unnoticed.
+    const std::vector<RCheckProblem> problems = AllProblems(data, args.input, places);
+    for (const RCheckProblem& p : problems) std::fprintf(stderr, "%s", FormatCheckProblem(p).c_str());
+    if (!problems.empty() && !args.allow_errors) {
+        std::fprintf(stderr,
+                     "orvana: pack: %s; %s was not written (`orvana pack --allow-errors` writes it anyway)\n",
+                     CountOf(problems.size()).c_str(), args.output.c_str());
+        return 1;
+    }
+    if (!problems.empty())
+        std::fprintf(stderr, "orvana: pack: %s, written anyway (--allow-errors)\n",
+                     CountOf(problems.size()).c_str());
     if (!args.quiet) std::printf("pack: writing %s\n", args.output.c_str());
     if (!WriteGameFile(data, "/proc/self/exe", args.output, error))
         return CommandError(args.output + ": " + error);
@@ -117,7 +149,8 @@ int CommandImport(const std::vector<std::string>& words)
 }
 
 // `orvana run FOLDER`: the project, text or split-XML, packed into `game_path`.
-bool BuildFolderGame(const std::string& folder, const std::string& game_path, std::string& error)
+bool BuildFolderGame(const std::string& folder, const std::string& game_path, RCodePlaces& places,
+                     std::string& error)
 {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(folder) / "game.toml", ec) &&
@@ -127,7 +160,7 @@ bool BuildFolderGame(const std::string& folder, const std::string& game_path, st
         return false;
     }
     CGameData data;
-    if (!ReadAnyProject(folder, data, error, {})) return false;
+    if (!ReadAnyProject(folder, data, error, {}, &places)) return false;
     if (WriteGameFile(data, "/proc/self/exe", game_path, error)) return true;
     error = game_path + ": " + error;
     return false;
@@ -184,12 +217,9 @@ int CommandCheck(const std::vector<std::string>& words)
             return 1;
         }
     }
-    const std::vector<RCheckProblem> problems = CheckGame(data, input, places);
+    const std::vector<RCheckProblem> problems = AllProblems(data, input, places);
     for (const RCheckProblem& p : problems) std::printf("%s", FormatCheckProblem(p).c_str());
-    if (problems.empty())
-        std::printf("check: no problems\n");
-    else
-        std::printf("check: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    std::printf("check: %s\n", problems.empty() ? "no problems" : CountOf(problems.size()).c_str());
     return problems.empty() ? 0 : 1;
 }
 
@@ -198,7 +228,7 @@ int CommandCheck(const std::vector<std::string>& words)
 void RegisterProjectCommands()
 {
     SetFolderGameBuilder(BuildFolderGame);
-    AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet]",
+    AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet] [--allow-errors]",
                       "build a game from a text project (or a split-XML one); OUT runs by itself",
                       CommandPack});
     AddRunnerCommand({"unpack", "orvana unpack GAME -o DIR [--force] [--quiet]",

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "project/Project_EventNames.h"
 #include "project/Project_Fields.h"
 #include "project/Project_Font.h"
 #include "project/Project_Path.h"
@@ -20,6 +21,7 @@
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
 #include "runner/Game_File.h"
+#include "runner/Runner_Suggest.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +108,15 @@ const char* TypeName(const toml::node& node)
 }
 
 class CProjectReader;
+
+// How messages name the record of a table: by its name when it has one, else by its
+// place among the tables of its kind (`object "obj_ball"`, `room 2`).
+std::string Label(const std::string& kind, size_t index, const toml::table& table)
+{
+    if (const toml::node* n = table.get("name"); n && n->is_string() && !n->as_string()->get().empty())
+        return kind + " \"" + n->as_string()->get() + "\"";
+    return kind + " " + std::to_string(index);
+}
 
 // One TOML table of game.toml: typed reads of its keys, and at the end a check that
 // no key was left unread (a misspelt key is an error, not a silent default).
@@ -240,7 +251,8 @@ class CTableIn {
     {
         for (auto&& [key, node] : m_table)
             if (!m_read.count(std::string(key.str())))
-                Fail(&node, "unknown key `" + std::string(key.str()) + "` in " + m_what);
+                Fail(&node, "unknown key `" + std::string(key.str()) + "` in " + m_what +
+                                DidYouMean(std::string(key.str()), {m_read.begin(), m_read.end()}));
     }
 
     const toml::table& Table() const { return m_table; }
@@ -540,7 +552,7 @@ class CProjectReader {
         Stage("triggers", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "trigger " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("trigger", i, *tables[i]));
             RTriggerSlot& slot = m_data.triggers.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -568,7 +580,7 @@ class CProjectReader {
         Stage("constants", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "constant " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("constant", i, *tables[i]));
             RConstantText& constant = m_data.constants.emplace_back();
             in.Fields(constant, ConstantFields());
             CheckName(in, seen, constant.name);
@@ -583,7 +595,7 @@ class CProjectReader {
         Stage("scripts", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "script " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("script", i, *tables[i]));
             RResourceSlot& slot = m_data.scripts.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -609,7 +621,7 @@ class CProjectReader {
         std::map<std::string, uint32_t> seen;
         RResourceSection& section = m_data.*kind.section;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], std::string(kind.key) + " " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label(kind.key, i, *tables[i]));
             RResourceSlot& slot = section.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -628,7 +640,7 @@ class CProjectReader {
         Stage("paths", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "path " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("path", i, *tables[i]));
             RResourceSlot& slot = m_data.paths.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -663,7 +675,7 @@ class CProjectReader {
         Stage("sounds", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "sound " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("sound", i, *tables[i]));
             RResourceSlot& slot = m_data.sounds.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -704,7 +716,7 @@ class CProjectReader {
         Stage("sprites", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "sprite " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("sprite", i, *tables[i]));
             RResourceSlot& slot = m_data.sprites.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -757,7 +769,7 @@ class CProjectReader {
         Stage("backgrounds", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "background " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("background", i, *tables[i]));
             RResourceSlot& slot = m_data.backgrounds.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -778,7 +790,7 @@ class CProjectReader {
         Stage("fonts", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "font " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("font", i, *tables[i]));
             RResourceSlot& slot = m_data.fonts.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -879,6 +891,26 @@ class CProjectReader {
         return value;
     }
 
+    // An event's number: a whole number, the other object of a collision by name, or a
+    // name of the type's numbers (a key, a mouse or other event, a step kind).
+    int32_t EventNumber(CTableIn& in, const toml::node& n, int32_t type)
+    {
+        if (type == kCollisionEvent || !n.is_string())
+            return RefOf(in, n, m_data.objects, "number", "object");
+        const std::string name = in.TextOf(n, "number");
+        const int32_t number = EventNumberOfName(type, name);
+        if (number >= 0) return number;
+        std::vector<std::string> names;
+        for (const REventNumberName& known : EventNumberNames(type)) names.push_back(known.name);
+        if (names.empty())
+            in.Fail(&n, std::string("the numbers of ") +
+                            (EventTypeName(type) ? EventTypeName(type) : "these") +
+                            " events have no names; write the number");
+        in.Fail(&n, "unknown " + std::string(IsKeyEventType(type) ? "key" : "event") + " name \"" +
+                        GameToUtf8(name) + "\"" + DidYouMean(name, names) +
+                        " (docs/project-format.md lists the names)");
+    }
+
     // A resource named by its name (the first with it) or given by its index.
     int32_t RefOf(CTableIn& in, const toml::node& n, const RResourceSection& section, const std::string& key,
                   const std::string& kind)
@@ -954,10 +986,11 @@ class CProjectReader {
                     ein.Fail(type, "event type " + std::to_string(event.type) +
                                        " is not stored (`event_types` is " +
                                        std::to_string(object.event_types) + ")");
-                if (const toml::node* n = ein.Get("number"))
-                    event.number = RefOf(ein, *n, m_data.objects, "number", "object");
+                if (const toml::node* n = ein.Get("number")) event.number = EventNumber(ein, *n, event.type);
                 if (event.number < 0) ein.Fail(ein.Get("number"), "an event number is 0 or more");
                 event.actions = Actions(ein, CodePlaceKey("object", {int64_t(i), event.type, event.number}));
+                Placed(CodePlaceKey("table/object", {int64_t(i), event.type, event.number}), kGameToml,
+                       events[k]->source().begin.line);
                 ein.Done();
             }
             in.Done();
@@ -970,7 +1003,7 @@ class CProjectReader {
     {
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            ins.push_back(std::make_unique<CTableIn>(*this, *tables[i], key + " " + std::to_string(i)));
+            ins.push_back(std::make_unique<CTableIn>(*this, *tables[i], Label(key, i, *tables[i])));
             RResourceSlot& slot = section.slots.emplace_back();
             slot.exists = SlotExists(*ins.back());
             if (!slot.exists) continue;
@@ -1039,7 +1072,7 @@ class CProjectReader {
         std::vector<RMissingId> no_instance_id, no_tile_id;
         int32_t top_instance_id = m_data.last_instance_id, top_tile_id = m_data.last_tile_id;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "room " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("room", i, *tables[i]));
             RResourceSlot& slot = m_data.rooms.slots.emplace_back();
             slot.exists = SlotExists(in);
             if (!slot.exists) continue;
@@ -1051,6 +1084,7 @@ class CProjectReader {
             }
             std::string path;
             RRoomRecord room;
+            Placed(CodePlaceKey("table/room", {int64_t(i)}), kGameToml, tables[i]->source().begin.line);
             in.Fields(room, RoomFields());
             if (in.Path("creation_code", path)) {
                 room.creation_code = Code(path, in.Get("creation_code"));
@@ -1133,7 +1167,7 @@ class CProjectReader {
         Stage("included files", tables.size());
         std::map<std::string, uint32_t> seen;
         for (size_t i = 0; i < tables.size(); ++i) {
-            CTableIn in(*this, *tables[i], "included_file " + std::to_string(i));
+            CTableIn in(*this, *tables[i], Label("included_file", i, *tables[i]));
             RIncludedFile& file = m_data.included_files.emplace_back(IncludedFileTextDefault());
             in.Fields(file, IncludedFileFields());
             CheckName(in, seen, file.file_name);
@@ -1188,13 +1222,6 @@ void CTableIn::Fail(const toml::node* at, const std::string& message) const
 }
 
 }  // namespace
-
-std::string CodePlaceKey(const char* kind, std::initializer_list<int64_t> indexes)
-{
-    std::string key = kind;
-    for (int64_t i : indexes) key += "/" + std::to_string(i);
-    return key;
-}
 
 bool ReadProject(const CProjectSource& source, CGameData& data, std::string& error,
                  const TProjectProgress& progress, RCodePlaces* places)

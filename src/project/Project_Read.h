@@ -8,6 +8,7 @@
 
 #include "project/Project_Write.h"
 #include "runner/Game_Data.h"
+#include "runner/Runner_Sources.h"
 
 // Where the files of a text project come from: a folder, or files held in memory.
 class CProjectSource {
@@ -43,19 +44,6 @@ class CMemorySource : public CProjectSource {
   private:
     const RProjectFiles& m_files;
 };
-
-// Where a piece of code of a project was written, for messages about it: the file as
-// the source describes it and, for code written inside game.toml, the line of its
-// table (0 when the code is the whole file).
-struct RCodePlace {
-    std::string file;
-    uint32_t line = 0;
-};
-// Keyed by CodePlaceKey: "script"/"trigger"/"library"/"constant" + index, "room" + room index
-// (+ instance index), "object" + object, event type, event number, action index,
-// "time_line" + time line, step, action index.
-using RCodePlaces = std::map<std::string, RCodePlace>;
-std::string CodePlaceKey(const char* kind, std::initializer_list<int64_t> indexes);
 
 // Reads a text project into `data` (reset first). On failure `error` is one line that
 // names the file and, where there is one, the line and column: "DIR/game.toml:12:5: ...".

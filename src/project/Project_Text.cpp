@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/Support_Text.h"
+
 namespace {
 
-// Code points of the bytes 0x80..0x9F; the rest of the bytes are their own code point.
-constexpr std::array<uint16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+const auto& kHighControls = kWindows1252High;
 
 uint32_t CodePointOf(uint8_t byte)
 {
@@ -53,14 +50,6 @@ bool IsPlainChar(char c)
 }
 
 }  // namespace
-
-std::string GameToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) AppendUtf8(out, CodePointOf(uint8_t(c)));
-    return out;
-}
 
 bool Utf8ToGame(std::string_view utf8, std::string& out, size_t& bad_offset)
 {

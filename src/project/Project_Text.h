@@ -9,8 +9,8 @@
 // its own code point (the five bytes that Windows-1252 leaves undefined map to the C1
 // controls of the same value), so converting there and back never changes a byte.
 
-// Windows-1252 bytes to UTF-8.
-std::string GameToUtf8(std::string_view bytes);
+// Windows-1252 bytes to UTF-8: GameToUtf8, shared with the runner's output.
+#include "common/Support_Text.h"
 
 // UTF-8 to Windows-1252 bytes. False when the text is not valid UTF-8 or holds a
 // character that has no byte; `bad_offset` is then the byte offset of the problem.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "project/Project_EventNames.h"
 #include "project/Project_Fields.h"
 #include "project/Project_Font.h"
 #include "project/Project_Path.h"
@@ -636,8 +637,11 @@ class CProjectWriter {
                     m_toml.Text("type", type);
                 else
                     m_toml.Int("type", event.type);
-                if (event.type == 4)
+                if (event.type == kCollisionEvent)
                     m_toml.Raw("number", Ref(event.number, m_data.objects));
+                else if (const char* name = EventNumberName(event.type, event.number);
+                         name && event.number != 0)
+                    m_toml.Text("number", name);
                 else if (event.number != 0)
                     m_toml.Int("number", event.number);
                 Actions(

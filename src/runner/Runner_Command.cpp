@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Runner_Compare.h"
 #include "runner/Runner_Eval.h"
 #include "runner/Runner_Info.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Suggest.h"
+#include "runner/Runner_Test.h"
 
 namespace {
 
@@ -20,6 +23,10 @@ std::vector<RCommand> kCommands = {
     {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]... [--instances N]",
      "run script code in an empty game and print what it shows", CommandEval},
     {"info", "orvana info GAME", "list what a game file holds, section by section", CommandInfo},
+    {"test", "orvana test PROJECT_DIR",
+     "play every case in the project's tests/ folder and compare what it shows", CommandTest},
+    {"compare", "orvana compare EXPECTED.png ACTUAL.png [--tolerance N] [--diff DIFF.png]",
+     "compare two pictures within a tolerance (default 8 a channel)", CommandCompare},
 };
 
 void PrintOverview()
@@ -27,7 +34,8 @@ void PrintOverview()
     std::printf("Orvana Runner: plays and builds games of the Orvana format.\n\n");
     std::printf("usage: orvana COMMAND [ARGS...]\n\ncommands:\n");
     for (const RCommand& c : kCommands) std::printf("  %-10s %s\n", c.name, c.summary);
-    std::printf("\n`orvana help COMMAND` shows the options of one command.\n");
+    std::printf(
+        "\n`orvana help COMMAND` shows the options of one command; `orvana --version` the version.\n");
 }
 
 const RCommand* FindCommand(const std::string& name)
@@ -37,6 +45,14 @@ const RCommand* FindCommand(const std::string& name)
     return nullptr;
 }
 
+int UnknownCommand(const std::string& word)
+{
+    std::vector<std::string> names;
+    for (const RCommand& c : kCommands) names.push_back(c.name);
+    return CommandError("unknown command '" + word + "'" + DidYouMean(word, names) +
+                        " (see `orvana --help`)");
+}
+
 int CommandHelp(const std::vector<std::string>& args)
 {
     if (args.empty()) {
@@ -44,7 +60,7 @@ int CommandHelp(const std::vector<std::string>& args)
         return 0;
     }
     const RCommand* c = FindCommand(args[0]);
-    if (!c) return CommandError("unknown command '" + args[0] + "' (see `orvana --help`)");
+    if (!c) return UnknownCommand(args[0]);
     std::printf("usage: %s\n\n%s\n", c->usage, c->summary);
     return 0;
 }
@@ -89,8 +105,12 @@ int RunnerMain(int argc, char** argv)
         PrintOverview();
         return words.empty() ? 2 : 0;
     }
+    if (words[0] == "--version" || words[0] == "-V") {
+        std::printf("orvana %s\n", ORVANA_VERSION);
+        return 0;
+    }
     const RCommand* c = FindCommand(words[0]);
-    if (!c) return CommandError("unknown command '" + words[0] + "' (see `orvana --help`)");
+    if (!c) return UnknownCommand(words[0]);
     words.erase(words.begin());
     return c->run(words);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/Runner_Sources.h"
+
 // The `orvana` command line: the tool face (sub-commands) and, when game data
 // is appended to this program's own image, the game face.
 int RunnerMain(int argc, char** argv);
@@ -27,8 +29,8 @@ int CommandError(const std::string& message);
 
 // Builds the game file `game_path` from a project folder given to `orvana run`. The
 // project tools set it at start-up, since the runner never links upwards; without it
-// a folder is refused.
+// a folder is refused. `places` learns where each piece of code was written.
 using TFolderGameBuilder = bool (*)(const std::string& folder, const std::string& game_path,
-                                    std::string& error);
+                                    RCodePlaces& places, std::string& error);
 void SetFolderGameBuilder(TFolderGameBuilder builder);
 TFolderGameBuilder FolderGameBuilder();

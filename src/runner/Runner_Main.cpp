@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/Game_Settings.h"
+#include "common/Support_Text.h"
 #include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Load.h"
@@ -32,6 +33,7 @@
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Output.h"
+#include "script/Run_State.h"
 #include "script/Script_Main.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Main.h"
@@ -161,6 +163,7 @@ bool FillResourceTables()
 // taken; a frame not presented (a room change was pending) is followed by
 // the next one presented.
 std::vector<bool> g_shotTaken;
+bool g_shotFailed = false;  // a frame asked for was not saved: the run fails
 
 void TakeScreenshots(int64_t)
 {
@@ -169,8 +172,10 @@ void TakeScreenshots(int64_t)
     for (size_t i = 0; i < shots.size(); ++i) {
         if (g_shotTaken[i] || shots[i].first > g_LoopState.steps_taken) continue;
         g_shotTaken[i] = true;
-        if (!SaveScreen(shots[i].second, 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight()))
+        if (!SaveScreen(shots[i].second, 0, 0, GameDevice().AreaWidth(), GameDevice().AreaHeight())) {
             std::fprintf(stderr, "orvana: cannot save the screenshot '%s'\n", shots[i].second.c_str());
+            g_shotFailed = true;
+        }
     }
 }
 
@@ -179,9 +184,11 @@ void ReportScreenshotsNotTaken()
     const auto& shots = g_RunOptions.screenshots;
     g_shotTaken.resize(shots.size());
     for (size_t i = 0; i < shots.size(); ++i)
-        if (!g_shotTaken[i])
+        if (!g_shotTaken[i]) {
             std::fprintf(stderr, "orvana: no screenshot '%s': the game ended before step %lld was shown\n",
                          shots[i].second.c_str(), static_cast<long long>(shots[i].first));
+            g_shotFailed = true;
+        }
 }
 
 // --time-frames W: the clocks when frame W was shown, and the last frame shown.
@@ -234,6 +241,7 @@ bool PrepareGraphics()
     if (!StartDisplay(g_RunOptions.headless)) return false;
     EnsureAllResourceTextures();
     g_shotTaken.assign(g_RunOptions.screenshots.size(), false);
+    g_shotFailed = false;
     return true;
 }
 
@@ -271,7 +279,7 @@ void PrintDebugMessage(std::string_view text)
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out += text[i] == '\r' ? '\n' : text[i];
     }
-    std::printf("%s\n", out.c_str());
+    std::printf("%s\n", GameToUtf8(out).c_str());
     std::fflush(stdout);
 }
 
@@ -327,6 +335,24 @@ void RunTheGame()
     RunGame();
     ReportScreenshotsNotTaken();
     ReportFrameTiming();
+}
+
+// The exit status of a game that was loaded, prepared and played: a game that
+// failed is told apart from one that ran clean, with one line saying why.
+int PlayedStatus()
+{
+    if (g_ErrorState.aborting || g_RunState.room_change == ROOM_CHANGE_ABORT) {
+        std::fprintf(stderr, "orvana: the game was ended by a fatal error\n");
+        return 1;
+    }
+    if (g_shotFailed) return 1;
+    if (g_RunOptions.strict && g_ErrorState.reported > 0) {
+        std::fprintf(stderr, "orvana: %lld error%s reported (--strict)\n",
+                     static_cast<long long>(g_ErrorState.reported),
+                     g_ErrorState.reported == 1 ? " was" : "s were");
+        return 1;
+    }
+    return 0;
 }
 
 void ShowAll(const std::vector<std::string>& messages)
@@ -411,7 +437,7 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     bool ok = LoadAndRun(load);
     if (ok) Finish();
     DeleteTempDir();
-    return ok ? 0 : 1;
+    return ok ? PlayedStatus() : 1;
 }
 
 }  // namespace

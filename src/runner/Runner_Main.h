@@ -22,6 +22,7 @@ struct RRunOptions {
     std::optional<uint32_t> seed;         // the random generator's seed instead of the clock
     bool log = false;                     // debug messages and error texts also on standard output
     bool secure = false;                  // secure mode: no saving into a named folder
+    bool strict = false;                  // any error reported makes the exit status 1
     // --screenshot STEP:FILE: the frame shown after step STEP (from 1) is saved to FILE.
     std::vector<std::pair<int64_t, std::string>> screenshots;
     std::string record_path;         // --record: the input of this run is written there
@@ -42,7 +43,9 @@ CGameData& GameData();
 
 // The whole life of one run: title, temporary folder, load, prepare, run,
 // finish, and deleting the temporary folder. Returns the exit status: 0 when
-// the game was loaded, prepared and run, 1 when start-up failed.
+// the game was loaded, prepared and run; 1 when start-up failed, a fatal error
+// (or abort_on_error) ended the game, a screenshot asked for was not saved, or
+// under --strict any error was reported.
 int RunGame(const RRunOptions& options);
 
 // The same for the game face: `image` is this program's own file, already read,

@@ -10,9 +10,11 @@
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Process.h"
 #include "runner/Game_File.h"
+#include "runner/Runner_BuiltGame.h"
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Suggest.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ const char kRunHelp[] =
     "                      one step period, so runs repeat exactly\n"
     "  --seed N            seed the random generator with N instead of the clock\n"
     "  --log               also print debug messages and error texts on standard output\n"
+    "                      (error texts then only there, not also on standard error)\n"
+    "  --strict            end with status 1 when any error was reported, even one the\n"
+    "                      game went on after\n"
     "  --secure            secure mode (secure_mode reads 1): the game may not save\n"
     "                      games to a file name with a folder in it\n"
     "  --record FILE       write the keys, mouse and joystick input of each step, the seed\n"
@@ -49,7 +54,15 @@ const char kRunHelp[] =
     "  --audio-out FILE.wav\n"
     "                      mix the sound of the run in memory instead of playing it, and\n"
     "                      write it to FILE.wav (16-bit stereo) when the game ends\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "\n"
+    "exit status: 0 the game ran; 1 it could not start, a fatal error ended it (also\n"
+    "with abort_on_error), a --screenshot was not saved, or with --strict any error\n"
+    "was reported; 2 the command line was wrong.\n";
+
+const std::vector<std::string> kRunOptionNames = {
+    "--headless", "--steps",  "--fast",    "--seed",       "--log",         "--secure",    "--strict",
+    "--record",   "--replay", "--answers", "--screenshot", "--time-frames", "--audio-out", "--help"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -112,6 +125,9 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
         } else if (word == "--secure") {
             if (!noValue()) return false;
             options.secure = true;
+        } else if (word == "--strict") {
+            if (!noValue()) return false;
+            options.strict = true;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {
@@ -164,7 +180,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
             }
             options.screenshots.emplace_back(number, value.substr(colon + 1));
         } else {
-            error = "unknown option '" + args[i] + "' (see `orvana run --help`)";
+            error = "unknown option '" + args[i] + "'" + DidYouMean(word, kRunOptionNames) +
+                    " (see `orvana run --help`)";
             return false;
         }
     }
@@ -195,31 +212,6 @@ bool PlainElfImage(const std::string& path)
     return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
 }
 
-// A game built from a project folder for one run, in a folder of its own that goes
-// away with it.
-class CBuiltGame {
-  public:
-    ~CBuiltGame()
-    {
-        std::error_code ec;
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-    }
-    bool Build(const std::string& folder, std::string& game_path, std::string& error)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvana-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the game";
-            return false;
-        }
-        m_dir = pattern;
-        game_path = m_dir + "/game";
-        return FolderGameBuilder()(folder, game_path, error);
-    }
-
-  private:
-    std::string m_dir;
-};
-
 }  // namespace
 
 int CommandRun(const std::vector<std::string>& args)
@@ -238,6 +230,7 @@ int CommandRun(const std::vector<std::string>& args)
             return CommandError("'" + options.game_path + "' is a folder, not a game file");
         const std::string folder = options.game_path;
         if (!built.Build(folder, options.game_path, error)) return CommandError(error);
+        UseCodePlaces(std::move(built.Places()));
     }
     if (!FileExists(options.game_path))
         return CommandError("game file '" + options.game_path + "' does not exist");

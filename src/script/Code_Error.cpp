@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/Game_Settings.h"
+#include "common/Support_Text.h"
 #include "script/Run_State.h"
 
 RErrorContext g_ErrorContext;
@@ -20,15 +21,18 @@ RErrorNameHooks g_NameHooks;
 TErrorWindow g_ErrorWindow = nullptr;
 void (*g_InputReset)() = nullptr;
 bool g_ErrorsToStdout = false;
+TErrorSourceHook g_SourceHook = nullptr;
 
 std::string NameOr(std::string (*hook)(int32_t), int32_t index)
 {
     return hook ? hook(index) : std::string("<undefined>");
 }
 
-// Writes `text` to `out` one line per line, whatever line breaks it uses.
-void WriteLines(FILE* out, std::string_view text)
+// Writes `text` to `out` one line per line, whatever line breaks it uses, as UTF-8.
+void WriteLines(FILE* out, std::string_view game_text)
 {
+    const std::string utf8 = GameToUtf8(game_text);
+    const std::string_view text = utf8;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
@@ -43,7 +47,7 @@ void WriteLines(FILE* out, std::string_view text)
 bool ShowInWindow(const std::string& text, bool allow_ignore)
 {
     if (g_ErrorWindow) return g_ErrorWindow(text, allow_ignore);
-    WriteLines(stderr, text);
+    if (!g_ErrorsToStdout) WriteLines(stderr, text);
     return false;
 }
 
@@ -74,6 +78,11 @@ void SetErrorWindow(TErrorWindow window)
     g_ErrorWindow = window;
 }
 
+void SetErrorSourceHook(TErrorSourceHook hook)
+{
+    g_SourceHook = hook;
+}
+
 void SetErrorInputReset(void (*reset)())
 {
     g_InputReset = reset;
@@ -87,6 +96,11 @@ bool ErrorInputResetInstalled()
 void SetErrorsToStandardOutput(bool on)
 {
     g_ErrorsToStdout = on;
+}
+
+bool ErrorsGoToStandardOutput()
+{
+    return g_ErrorsToStdout;
 }
 
 void ResetErrorState()
@@ -117,6 +131,11 @@ void ShowError(const std::string& message, bool fatal)
     text += kLineEnd;
     text += kLineEnd;
     text += message;
+    if (g_SourceHook)
+        if (const std::string source = g_SourceHook(c, message); !source.empty()) {
+            text += kLineEnd;
+            text += "at " + source;
+        }
     ReportError(text, fatal);
 }
 
@@ -130,6 +149,7 @@ void ReportError(const std::string& text, bool fatal)
     if (g_Settings.write_errors) AppendToLog(text);
     g_ErrorState.last = text;
     g_ErrorState.occurred = true;
+    ++g_ErrorState.reported;
     if (fatal) {
         g_ErrorState.aborting = true;
         g_RunState.room_change = ROOM_CHANGE_ABORT;

@@ -46,8 +46,16 @@ void SetErrorWindow(TErrorWindow window);  // nullptr: back to standard error
 // in the window do not reach the game. Set by input handling.
 void SetErrorInputReset(void (*reset)());
 bool ErrorInputResetInstalled();
+// Where the code of the current action was written ("FILE:LINE"), for a game played
+// from its project; `text` is the message, whose line number the hook may use.
+// Framed errors then end with a line "at FILE:LINE". nullptr: no such line.
+using TErrorSourceHook = std::string (*)(const RErrorContext& context, const std::string& text);
+void SetErrorSourceHook(TErrorSourceHook hook);
 // `--log`: every reported error also goes to standard output, a line per line.
 void SetErrorsToStandardOutput(bool on);
+// True under `--log`: an error window that would also print the text leaves it out,
+// so each error shows once on the terminal.
+bool ErrorsGoToStandardOutput();
 
 // error_last, error_occurred and the rest of the run's error bookkeeping.
 struct RErrorState {
@@ -55,6 +63,7 @@ struct RErrorState {
     bool occurred = false;
     bool log_pending_truncate = true;  // the first logged error of a run truncates the log
     bool aborting = false;
+    int64_t reported = 0;  // errors reported in this run, whatever the game does to error_occurred
 };
 extern RErrorState g_ErrorState;
 

@@ -5,6 +5,10 @@
 # A DIR/input.replay is played as the game's input (--replay).
 # A DIR/options file holds more options for the run, separated by blanks.
 # A DIR/answers file answers the game's dialogs (--answers, see docs/dialogs.md).
+# A DIR/status file holds the exit status the run must end with (default 0; 1 for a
+# game that a fatal error ends).
+# A DIR/pack_options file holds more options for `orvana pack` (--allow-errors for a
+# project that `orvana check` finds problems in).
 # A DIR/project file names another folder (relative to DIR) whose project is played, so
 # that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
@@ -25,6 +29,10 @@ replay=()
 options=()
 [ -f "$dir/options" ] && read -r -a options <"$dir/options"
 [ -f "$dir/answers" ] && replay+=(--answers "$dir/answers")
+expected_status=0
+[ -f "$dir/status" ] && expected_status=$(tr -d '[:space:]' <"$dir/status")
+pack_options=()
+[ -f "$dir/pack_options" ] && read -r -a pack_options <"$dir/pack_options"
 
 project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
@@ -33,7 +41,7 @@ work=$(mktemp -d)
 # The registry and the drive folders of the game stay inside the run, never the real home.
 export ORVANA_REGISTRY="$work/registry.db" XDG_DATA_HOME="$work/data"
 trap 'rm -rf "$work"' EXIT
-if ! "$orvana" pack "$project" -o "$work/game" -q; then
+if ! "$orvana" pack "$project" -o "$work/game" -q "${pack_options[@]}"; then
   echo "pack failed"; exit 1
 fi
 shots=()
@@ -60,8 +68,8 @@ fi
 if ! diff -u "$dir/expected.txt" <(tr -d '\r' <"$work/out"); then
   echo "standard output differs from expected.txt (- expected, + actual)"; exit 1
 fi
-if [ "$status" -ne 0 ]; then
-  echo "run exited $status"; cat "$work/err"; exit 1
+if [ "$status" -ne "$expected_status" ]; then
+  echo "run exited $status, not $expected_status"; cat "$work/err"; exit 1
 fi
 failed=0
 if [ -f "$dir/audio.checks" ]; then

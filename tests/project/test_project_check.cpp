@@ -183,7 +183,9 @@ TEST(Check, CommandReportsOnStandardOutputAndFailsOnlyWithProblems)
         << run.out;
     EXPECT_NE(run.out.find("check: 7 problems\n"), std::string::npos) << run.out;
     // A game file is checked the same way.
-    ASSERT_EQ(Orvana("pack -q " + project.string() + " -o " + (dir / "game").string(), dir).status, 0);
+    ASSERT_EQ(
+        Orvana("pack -q --allow-errors " + project.string() + " -o " + (dir / "game").string(), dir).status,
+        0);
     run = Orvana("check " + (dir / "game").string(), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find((dir / "game").string() + ": object obj_ball, Step Event, action 1:\n"),

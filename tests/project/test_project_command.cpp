@@ -84,7 +84,10 @@ TEST_F(Command, MinimalExamplePacksAndUnpacksToTheSameText)
     const RRun unpack = Orvana("unpack " + At("minimal") + " -o " + At("project") + " --quiet");
     ASSERT_EQ(unpack.status, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "");
-    EXPECT_EQ(FilesIn(At("project")), FilesIn(kExample));
+    // The example's own test cases are no part of the game.
+    RProjectFiles example = FilesIn(kExample);
+    std::erase_if(example, [](const auto& file) { return file.first.rfind("tests/", 0) == 0; });
+    EXPECT_EQ(FilesIn(At("project")), example);
 
     // The packed game plays by itself and ends by itself: the room's creation code calls
     // the scripts, an alarm moves it to the last room, whose room start ends the game.
@@ -105,7 +108,8 @@ TEST_F(Command, UnpackThenPackGivesTheSameGame)
     std::string error;
     ASSERT_TRUE(WriteGameFile(game, ORVANA_BINARY, At("rich"), error)) << error;
     ASSERT_EQ(Orvana("unpack " + At("rich") + " -o " + At("project") + " -q").status, 0);
-    const RRun pack = Orvana("pack " + At("project") + " -o " + At("again") + " -q");
+    // The made-up records do not load in the runner; only their bytes matter here.
+    const RRun pack = Orvana("pack " + At("project") + " -o " + At("again") + " -q --allow-errors");
     ASSERT_EQ(pack.status, 0) << pack.err;
     ExpectSameGame(game, Load(At("again")));
 }
@@ -153,10 +157,12 @@ TEST_F(Command, UsageAndMissingInputsGiveOneLine)
     } cases[] = {
         {"pack " + At("nowhere") + " -o " + At("x"),
          "orvana: " + At("nowhere") + ": no such project folder\n"},
-        {"pack " + kExample.string(), "orvana: pack: missing -o OUTPUT (usage: orvana pack DIR -o OUT)\n"},
-        {"pack -o " + At("x"), "orvana: pack: missing input (usage: orvana pack DIR -o OUT)\n"},
+        {"pack " + kExample.string(),
+         "orvana: pack: missing -o OUTPUT (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
+        {"pack -o " + At("x"),
+         "orvana: pack: missing input (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
         {"pack " + kExample.string() + " -o " + At("x") + " --force",
-         "orvana: pack: unknown option '--force' (usage: orvana pack DIR -o OUT)\n"},
+         "orvana: pack: unknown option '--force' (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
         {"unpack " + At("nothing") + " -o " + At("p"),
          "orvana: " + At("nothing") + ": Error: Cannot read the game file.\n"},
         {"unpack " + At("not_a_game") + " -o " + At("p"),

@@ -57,7 +57,7 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
         {"reference of the wrong type", std::string(kBase) + "[[room.tile]]\nbackground = true\n", "", "",
          "game.toml:10:14: `background` must be background names or indexes, not true or false"},
         {"misspelt room key", std::string(kBase) + "[[room.view]]\nxveiw = 3\n", "", "",
-         "game.toml:10:9: unknown key `xveiw` in room 0 view 0"},
+         "game.toml:10:9: unknown key `xveiw` in room \"rm\" view 0 (did you mean `xview`?)"},
         {"duplicate name", std::string(kBase) + "[[script]]\nname = \"scr_a\"\nfile = \"scripts/b.osc\"\n",
          "scripts/b.osc", "b = 2",
          "game.toml:9:1: duplicate name \"scr_a\" (first at line 5); write `duplicate = true` if that is "
@@ -67,9 +67,9 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
         {"bool given as number", "[settings]\nvsync = 1\n", "", "",
          "game.toml:2:9: `vsync` must be true or false, not a whole number"},
         {"misspelt key", "[settings]\nstart_fulscreen = true\n", "", "",
-         "game.toml:2:19: unknown key `start_fulscreen` in [settings]"},
+         "game.toml:2:19: unknown key `start_fulscreen` in [settings] (did you mean `start_fullscreen`?)"},
         {"unknown table", "[setings]\nvsync = true\n", "", "",
-         "game.toml:1:1: unknown key `setings` in game.toml"},
+         "game.toml:1:1: unknown key `setings` in game.toml (did you mean `settings`?)"},
         {"out of range", "[game]\nid = 3000000000\n", "", "",
          "game.toml:2:6: `id` must lie between -2147483648 and 2147483647"},
         {"path leaves the project", "[[script]]\nname = \"s\"\nfile = \"../s.osc\"\n", "", "",
@@ -80,7 +80,7 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
          "folder, "
          "written with /"},
         {"name that is no file name", "[[script]]\nname = \"a b\"\n", "", "",
-         "game.toml:1:1: the name \"a b\" is not a plain file name, so script 0 needs `file = "
+         "game.toml:1:1: the name \"a b\" is not a plain file name, so script \"a b\" needs `file = "
          "\"scripts/...\"`"},
         {"two records, one file",
          "[[script]]\nname = \"x\"\nfile = \"scripts/scr_a.osc\"\n[[script]]\nname = \"y\"\nfile = "
@@ -118,6 +118,20 @@ TEST(Errors, EachBadInputGivesOneLineNamingThePlace)
         {"contents of an unstored file",
          "[[included_file]]\nname = \"a\"\nstored = false\ncontents = \"a.txt\"\n", "a.txt", "x",
          "game.toml:4:12: `contents` is stored only when has_data and stored are both true"},
+        {"misspelt key name",
+         std::string(kBase) +
+             "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"keyboard\"\nnumber = \"lfet\"\n",
+         "", "",
+         "game.toml:13:10: unknown key name \"lfet\" (did you mean `left`?) (docs/project-format.md lists "
+         "the names)"},
+        {"other event name of a mouse event",
+         std::string(kBase) +
+             "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"mouse\"\nnumber = \"game_end\"\n",
+         "", "", "game.toml:13:10: unknown event name \"game_end\" (docs/project-format.md lists the names)"},
+        {"name for an alarm",
+         std::string(kBase) +
+             "[[object]]\nname = \"obj\"\n[[object.event]]\ntype = \"alarm\"\nnumber = \"one\"\n",
+         "", "", "game.toml:13:10: the numbers of alarm events have no names; write the number"},
         {"too many argument types",
          "[[package]]\n[[package.file]]\n[[package.file.function]]\nargument_types = "
          "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]\n",

@@ -194,4 +194,40 @@ TEST(ProjectObjects, HandWrittenMistakesAreNamed)
     }
 }
 
+// Event numbers may be written as names; unpack writes the names back, and both
+// spellings give the same record.
+TEST(ProjectObjects, EventNumbersMayBeNames)
+{
+    struct {
+        const char* type;
+        const char* name;
+        int32_t number;
+    } cases[] = {
+        {"keyboard", "left", 37},   {"keypress", "space", 32},
+        {"keyrelease", "a", 65},    {"keyboard", "7", 55},
+        {"keyboard", "f12", 123},   {"keypress", "enter", 13},
+        {"mouse", "left_press", 4}, {"mouse", "mouse_wheel_down", 61},
+        {"other", "user15", 25},    {"other", "end_of_path", 8},
+        {"step", "begin", 1},       {"step", "end", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string event = std::string("[[object.event]]\ntype = \"") + c.type + "\"\nnumber = ";
+        RProjectFiles named = {{"game.toml", "[[object]]\nname = \"o\"\n" + event + "\"" + c.name +
+                                                 "\"\n[[room]]\nname = \"rm\"\n"}};
+        CGameData game;
+        std::string error;
+        ASSERT_TRUE(ReadProject(CMemorySource(named), game, error)) << error;
+        RObjectRecord object;
+        ASSERT_TRUE(DecodeObjectRecord(game.objects.slots[0].record, object));
+        ASSERT_EQ(object.events.size(), 1u);
+        EXPECT_EQ(object.events[0].number, c.number) << c.type << " " << c.name;
+
+        const std::string written = BuildProjectFiles(game).at("game.toml");
+        const char* expected_name = std::string(c.name) == "return" ? "enter" : c.name;
+        EXPECT_NE(written.find(std::string("number = \"") + expected_name + "\""), std::string::npos)
+            << c.name << " in\n"
+            << written;
+    }
+}
+
 }  // namespace

@@ -144,7 +144,7 @@ TEST(ProjectPaths, BadValuesNameTheirPlace)
          "game.toml:3:11: each of `points` is { x = NUMBER, y = NUMBER } with an optional `speed` (100)"},
         {"[[path]]\nname = \"p\"\npoints = [[1, 2]]\n",
          "game.toml:3:11: each of `points` is { x = NUMBER, y = NUMBER } with an optional `speed` (100)"},
-        {"[[path]]\nname = \"p\"\nkind = 1\n", "game.toml:3:8: unknown key `kind` in path 0"},
+        {"[[path]]\nname = \"p\"\nkind = 1\n", "game.toml:3:8: unknown key `kind` in path \"p\""},
     };
     for (const Case& c : cases) {
         RProjectFiles files;

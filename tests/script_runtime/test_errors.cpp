@@ -208,17 +208,21 @@ TEST_F(ErrorReporting, FramedTextNamesThePlaceOfTheError)
 
 TEST_F(ErrorReporting, WithoutAWindowTheTextGoesToStandardErrorLineByLine)
 {
-    SetErrorWindow(nullptr);
-    SetErrorsToStandardOutput(true);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    ReportError("one\r\ntwo\rthree\nfour", false);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("one\ntwo\nthree\nfour\n", err);
-    EXPECT_EQ("one\ntwo\nthree\nfour\n", out);
-    // Answered as Ignore: the game goes on.
-    EXPECT_FALSE(g_ErrorState.aborting);
+    // Under --log the text goes to standard output instead, so it shows once.
+    for (const bool log : {false, true}) {
+        SetErrorWindow(nullptr);
+        SetErrorsToStandardOutput(log);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        ReportError("one\r\ntwo\rthree\nfour", false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log ? "" : "one\ntwo\nthree\nfour\n", err) << log;
+        EXPECT_EQ(log ? "one\ntwo\nthree\nfour\n" : "", out) << log;
+        // Answered as Ignore: the game goes on.
+        EXPECT_FALSE(g_ErrorState.aborting);
+    }
+    SetErrorsToStandardOutput(false);
 }
 
 TEST(CompilationErrors, TextsNameWhereTheCodeCameFrom)
