@@ -10,11 +10,6 @@ namespace {
 
 const auto& kHighControls = kWindows1252High;
 
-uint32_t CodePointOf(uint8_t byte)
-{
-    return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
-}
-
 bool ByteOf(uint32_t cp, uint8_t& byte)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -27,20 +22,6 @@ bool ByteOf(uint32_t cp, uint8_t& byte)
             return true;
         }
     return false;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | cp >> 6);
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | cp >> 12);
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 bool IsPlainChar(char c)
@@ -105,7 +86,7 @@ std::string TomlQuoted(std::string_view bytes)
 {
     std::string out = "\"";
     for (char c : bytes) {
-        const uint32_t cp = CodePointOf(uint8_t(c));
+        const uint32_t cp = Windows1252CodePoint(uint8_t(c));
         switch (cp) {
             case '"':
                 out += "\\\"";
