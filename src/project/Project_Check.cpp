@@ -11,6 +11,7 @@
 #include "resources/Resource_Main.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_Families.h"
+#include "runner/Runner_Sources.h"
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
@@ -45,18 +46,6 @@ std::string UnifyLineEnds(const std::string& text)
         out += text[i] == '\r' ? '\n' : text[i];
     }
     return out;
-}
-
-// The line the compiler names ("Error in code at line 3:"), or 0.
-uint32_t LineOfError(const std::string& text)
-{
-    const std::string mark = "at line ";
-    const size_t at = text.find(mark);
-    if (at == std::string::npos) return 0;
-    uint32_t line = 0;
-    for (size_t i = at + mark.size(); i < text.size() && std::isdigit(uint8_t(text[i])); ++i)
-        line = line * 10 + uint32_t(text[i] - '0');
-    return line;
 }
 
 bool IsIdentifier(const std::string& name)
