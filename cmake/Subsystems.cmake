@@ -67,10 +67,6 @@ function(orvana_game_tests)
   if(NOT EXISTS ${driver})
     return()
   endif()
-  # Compares the screenshots of a game test with its stored pictures.
-  add_executable(image_compare ${PROJECT_SOURCE_DIR}/tests/games/image_compare.cpp)
-  target_link_libraries(image_compare PRIVATE orvana_platform)
-  add_dependencies(orvana image_compare)
   # Measures the sound a game test made (--audio-out) against its audio.checks.
   add_executable(audio_check ${PROJECT_SOURCE_DIR}/tests/games/audio_check.cpp)
   add_dependencies(orvana audio_check)
@@ -79,8 +75,7 @@ function(orvana_game_tests)
     if(IS_DIRECTORY ${case} AND EXISTS ${case}/expected.txt)
       get_filename_component(name ${case} NAME)
       add_test(NAME games.${name}
-               COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case} $<TARGET_FILE:image_compare>
-                       $<TARGET_FILE:audio_check>)
+               COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case} $<TARGET_FILE:audio_check>)
       set_tests_properties(games.${name} PROPERTIES LABELS "games")
     endif()
   endforeach()

@@ -12,7 +12,7 @@
 # A DIR/project file names another folder (relative to DIR) whose project is played, so
 # that an example is tested where it lives.
 # Each DIR/screens/STEP.png is the frame the game must show after step STEP: the run
-# saves that frame (--screenshot) and COMPARE (image_compare) checks it against the
+# saves that frame (--screenshot) and `orvana compare` checks it against the
 # stored picture; on a mismatch the frame and a picture of the differences are kept
 # in games-diff/NAME/ under the current folder.
 # A DIR/audio.checks makes the run write its sound (--audio-out) and AUDIO_CHECK
@@ -20,8 +20,7 @@
 set -u
 orvana=$(realpath "$1")
 dir=$(realpath "$2")
-compare=${3:+$(realpath "$3")}
-audio_check=${4:+$(realpath "$4")}
+audio_check=${3:+$(realpath "$3")}
 steps=10
 [ -f "$dir/steps" ] && steps=$(tr -d '[:space:]' <"$dir/steps")
 replay=()
@@ -91,11 +90,8 @@ for golden in "$dir"/screens/*.png; do
   if [ ! -f "$shot" ]; then
     echo "no frame was saved after step $step"; cat "$work/err"; failed=1; continue
   fi
-  if [ -z "$compare" ]; then
-    echo "no picture comparer given"; exit 1
-  fi
   mkdir -p "$keep"
-  if ! "$compare" "$golden" "$shot" "$keep/$step.diff.png"; then
+  if ! "$orvana" compare "$golden" "$shot" --diff "$keep/$step.diff.png"; then
     cp "$shot" "$keep/$step.png"
     echo "the frame after step $step differs from screens/$step.png; it is kept as $keep/$step.png"
     failed=1
