@@ -13,23 +13,21 @@
 namespace {
 
 // Compiles `text` as a program and runs it for the caller with the arguments
-// after the first in argument0 onward; the slots come back afterwards.
+// after the first in argument0 onward; the caller's slots come back however
+// the code ends.
 void RunText(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args, std::string text,
              ECompileSite site)
 {
     RValue slots[ARGUMENT_SLOTS];
     for (int i = 0; i + 1 < argc; ++i) slots[i] = args[i + 1];
-    RValue* saved = g_Arguments;
-    g_Arguments = slots;
     CCode code(std::move(text), false);
     if (!code.Compile()) {
         ShowError(CompilationErrorText(site, "", LastErrorText()), false);
         ClearErrorFlag();
-    } else if (!Execute(self, other, code, result)) {
+    } else if (!ExecuteWithArguments(self, other, code, slots, result)) {
         ShowError(LastErrorText(), false);
         ClearErrorFlag();
     }
-    g_Arguments = saved;
 }
 
 BUILTIN(F_ExecuteString)
