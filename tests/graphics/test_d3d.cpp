@@ -10,6 +10,7 @@
 #include "graphics/Draw_Main.h"
 #include "graphics/Function_D3D.h"
 #include "graphics/Function_Draw.h"
+#include "graphics/test_call.h"
 #include "script/Function_Registry.h"
 
 namespace {
@@ -51,14 +52,7 @@ class D3DTest : public testing::Test {
 
     static RValue Call(const char* name, std::initializer_list<double> args)
     {
-        const int32_t id = FindBuiltin(name);
-        EXPECT_GE(id, 0) << name << " is not registered";
-        RValue slots[MAX_ARGUMENTS];
-        int argc = 0;
-        for (double a : args) slots[argc++] = RValue(a);
-        RValue result;
-        if (id >= 0) BuiltinEntry(id).handler(nullptr, nullptr, argc, result, slots);
-        return result;
+        return CallWithReals(name, args);
     }
 
     static uint32_t Pixel(int32_t x, int32_t y)

@@ -17,6 +17,7 @@
 #include "graphics/Function_Texture.h"
 #include "graphics/Surface_Main.h"
 #include "graphics/Texture_Main.h"
+#include "graphics/test_call.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "script/Code_Error.h"
@@ -103,14 +104,7 @@ class DrawTest : public testing::Test {
     // Calls a registered built-in with real arguments.
     static RValue Call(const char* name, std::initializer_list<double> args, CInstance* self = nullptr)
     {
-        const int32_t id = FindBuiltin(name);
-        EXPECT_GE(id, 0) << name << " is not registered";
-        RValue slots[MAX_ARGUMENTS];
-        int argc = 0;
-        for (double a : args) slots[argc++] = RValue(a);
-        RValue result;
-        if (id >= 0) BuiltinEntry(id).handler(self, nullptr, argc, result, slots);
-        return result;
+        return CallWithReals(name, args, self);
     }
 
     static inline std::string s_error;
