@@ -76,7 +76,7 @@ function(orvana_game_tests)
       get_filename_component(name ${case} NAME)
       add_test(NAME games.${name}
                COMMAND bash ${driver} $<TARGET_FILE:orvana> ${case} $<TARGET_FILE:audio_check>)
-      set_tests_properties(games.${name} PROPERTIES LABELS "games")
+      set_tests_properties(games.${name} PROPERTIES LABELS "games" SKIP_RETURN_CODE 77)
     endif()
   endforeach()
 endfunction()

@@ -5,6 +5,7 @@
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
+    LimitMemoryToMachine();
     RegisterProjectCommands();
     return RunnerMain(argc, argv);
 }

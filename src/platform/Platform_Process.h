@@ -44,3 +44,11 @@ void SetProcessPriority(int level);
 // every time, and the page faults of touching them anew cost as much as the
 // drawing itself. Called once at start-up.
 void KeepFreedMemoryForReuse();
+
+// Caps the memory the process may take for its data at three quarters of the
+// machine's memory (a lower cap set by the caller, e.g. `ulimit -d`, stays), so
+// that a game that allocates without bound runs out of memory inside the
+// process, where it ends with a message, instead of being killed by the
+// system when the whole machine is full. Not under the address sanitizer,
+// which maps far more than it uses. Called once at start-up.
+void LimitMemoryToMachine();

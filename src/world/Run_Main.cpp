@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "common/Game_Settings.h"
@@ -220,10 +221,10 @@ namespace {
 
 // A fault that escaped the step's own error handling ends the game with its
 // text, as a fatal error; the step it happened in still counts.
-void FaultInStep(const std::string& what, int64_t steps_before)
+void FaultInStep(const std::string& text, int64_t steps_before)
 {
     if (g_LoopState.steps_taken == steps_before) ++g_LoopState.steps_taken;
-    ShowError("Unexpected error: " + what, true);
+    ShowError(text, true);
     CarryOutRoomChange();
 }
 
@@ -266,10 +267,13 @@ void MainLoop()
                 ShowFrame();
             CarryOutRoomChange();
             ProcessMessages();
+        } catch (const std::bad_alloc&) {
+            // What the step held is freed by now, so the end can be shown.
+            FaultInStep("Out of memory.", steps_before);
         } catch (const std::exception& e) {
-            FaultInStep(e.what(), steps_before);
+            FaultInStep(std::string("Unexpected error: ") + e.what(), steps_before);
         } catch (...) {
-            FaultInStep("unknown exception", steps_before);
+            FaultInStep("Unexpected error: unknown exception", steps_before);
         }
     }
 }

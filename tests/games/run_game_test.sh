@@ -15,6 +15,9 @@
 # saves that frame (--screenshot) and `orvana compare` checks it against the
 # stored picture; on a mismatch the frame and a picture of the differences are kept
 # in games-diff/NAME/ under the current folder.
+# A DIR/memory_limit file holds the kilobytes of data memory the run may take
+# (`ulimit -d`); the address sanitizer cannot run under such a limit, so there the
+# test is skipped (status 77).
 # A DIR/audio.checks makes the run write its sound (--audio-out) and AUDIO_CHECK
 # (audio_check) measures it against the limits there.
 set -u
@@ -32,6 +35,14 @@ expected_status=0
 [ -f "$dir/status" ] && expected_status=$(tr -d '[:space:]' <"$dir/status")
 pack_options=()
 [ -f "$dir/pack_options" ] && read -r -a pack_options <"$dir/pack_options"
+
+memory_limit=unlimited
+if [ -f "$dir/memory_limit" ]; then
+  memory_limit=$(tr -d '[:space:]' <"$dir/memory_limit")
+  if grep -q __asan_init "$orvana"; then
+    echo "skipped: a memory limit does not work under the address sanitizer"; exit 77
+  fi
+fi
 
 project=$dir
 [ -f "$dir/project" ] && project=$(realpath "$dir/$(tr -d '\n' <"$dir/project")")
@@ -52,7 +63,7 @@ done
 audio=()
 [ -f "$dir/audio.checks" ] && audio=(--audio-out "$work/audio.wav")
 play() {
-  (cd "$work" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" \
+  (cd "$work" && ulimit -d "$memory_limit" && "$orvana" run --headless --fast --log --seed 1 --steps "$steps" "${replay[@]}" "${options[@]}" \
     "${shots[@]}" "${audio[@]}" "$work/game") >"$work/out" 2>"$work/err"
 }
 play
