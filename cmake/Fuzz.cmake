@@ -7,7 +7,7 @@
 # feeds a target files, and a test per target that replays its seeds (our own
 # tests' files and tests/fuzz/seeds/NAME) and its past findings
 # (tests/fuzz/findings/NAME), so that no reader regresses unseen.
-set(ORVANA_FUZZ_TARGETS game_data unscramble inflate script bmp png jpeg gif project replay ds_text rtf ini packet)
+set(ORVANA_FUZZ_TARGETS game_data unscramble inflate script bmp png jpeg gif project replay ds_text rtf ini packet saved_game model sound)
 set(fuzz_dir ${PROJECT_SOURCE_DIR}/tests/fuzz)
 
 # The seed files of a target: its folder in tests/fuzz/seeds and the files of the
@@ -42,6 +42,9 @@ function(orvana_fuzz_all_seeds)
   orvana_fuzz_seeds(s_rtf rtf *.rtf)
   orvana_fuzz_seeds(s_ini ini)
   orvana_fuzz_seeds(s_packet packet)
+  orvana_fuzz_seeds(s_saved_game saved_game)
+  orvana_fuzz_seeds(s_model model *.d3d)
+  orvana_fuzz_seeds(s_sound sound *.wav *.ogg *.mid)
   foreach(t ${ORVANA_FUZZ_TARGETS})
     set(ORVANA_FUZZ_SEEDS_${t} ${s_${t}} PARENT_SCOPE)
   endforeach()

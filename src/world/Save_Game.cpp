@@ -104,6 +104,11 @@ bool LoadGame(const std::string& name)
         ShowError("Failed to load game from file " + name, false);
         return false;
     }
+    return LoadGameBytes(std::move(bytes), name);
+}
+
+bool LoadGameBytes(std::vector<uint8_t> bytes, const std::string& name)
+{
     CStream s(std::move(bytes));
     CStream globals;
     WriteGlobals(globals);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum : int32_t { SAVE_GAME_VERSION = 540 };
 
@@ -12,6 +14,8 @@ bool SaveGame(const std::string& name);
 // nothing, any other failure is reported and leaves the game as it was. No
 // event runs; the game goes on with the next step. Only between steps.
 bool LoadGame(const std::string& name);
+// The same for a saved game's bytes; `name` is the file named in messages.
+bool LoadGameBytes(std::vector<uint8_t> bytes, const std::string& name);
 // game_load: remembers the file and asks the main loop for a load.
 void RequestLoad(const std::string& name);
 // The file the pending load request reads.

@@ -7,10 +7,12 @@
 
 #include "common/Support_Scramble.h"
 #include "common/Support_Stream.h"
+#include "graphics/D3D_Model.h"
 #include "io/IO_Ini.h"
 #include "io/Input_Record.h"
 #include "io/Support_Rtf.h"
 #include "net/Net_Packet.h"
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_Image.h"
 #include "project/Project_Read.h"
 #include "runner/Game_Data.h"
@@ -19,6 +21,8 @@
 #include "runner/Runner_Wiring.h"
 #include "script/Code_Main.h"
 #include "stdlib/Support_Data_Structures.h"
+#include "world/Save_Game.h"
+#include "world/Variable_Instance.h"
 
 namespace {
 
@@ -132,6 +136,33 @@ void Ini(const uint8_t* data, size_t size)
     ini.Text();
 }
 
+// A saved game of this game (its version and game id in front), loaded into
+// the running world, which must stay as it was when the file is damaged.
+void SavedGame(const uint8_t* data, size_t size)
+{
+    CStream file;
+    file.WriteInteger(SAVE_GAME_VERSION);
+    file.WriteInteger(g_WorldVariables.game_id);
+    std::vector<uint8_t> bytes(file.Data(), file.Data() + file.Size());
+    bytes.insert(bytes.end(), data, data + size);
+    LoadGameBytes(std::move(bytes), "fuzz.sav");
+    ClearErrorFlag();
+}
+
+void Model(const uint8_t* data, size_t size)
+{
+    std::vector<RModelCommand> commands;
+    ModelRead(std::string(Text(data, size)), commands);
+}
+
+// A sound file as sound_add and the media commands decode it (libsndfile's
+// formats, or MIDI rendered by the synthesiser).
+void Sound(const uint8_t* data, size_t size)
+{
+    RAudioPcm pcm;
+    DecodeAudio(data, size, pcm);
+}
+
 void Packet(const uint8_t* data, size_t size)
 {
     RGamePacket packet;
@@ -153,6 +184,9 @@ const RFuzzTarget kTargets[] = {
     {"rtf", Rtf, "an RTF document"},
     {"ini", Ini, "an INI file"},
     {"packet", Packet, "a multiplayer packet"},
+    {"saved_game", SavedGame, "a saved game after its version and game id"},
+    {"model", Model, "a 3D model file"},
+    {"sound", Sound, "a sound file"},
 };
 
 }  // namespace
