@@ -5,11 +5,21 @@
 #include <cstring>
 
 #include "common/Support_Stream.h"
+#include "platform/Platform_Files.h"
 #include "platform/Platform_Image.h"
 
 namespace {
 constexpr int32_t kImageRecordVersion = 800;
+
+// A picture file is replaced only once it was written whole: a full disk or a
+// crash keeps the old file as it was.
+bool WritePicture(const std::string& file_name, const std::vector<uint8_t>& bytes)
+{
+    return !bytes.empty() &&
+           WriteFileAtomically(NativePath(file_name),
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+}  // namespace
 
 TBitmap32::TBitmap32(int32_t width, int32_t height)
 {
@@ -176,14 +186,12 @@ std::vector<uint8_t> TBitmap32::EncodeBmp(int bits_per_pixel) const
 
 bool TBitmap32::SavePng(const std::string& file_name) const
 {
-    std::vector<uint8_t> bytes = EncodePng();
-    return !bytes.empty() && WriteWholeFile(file_name, bytes);
+    return WritePicture(file_name, EncodePng());
 }
 
 bool TBitmap32::SaveBmp(const std::string& file_name, int bits_per_pixel) const
 {
-    std::vector<uint8_t> bytes = EncodeBmp(bits_per_pixel);
-    return !bytes.empty() && WriteWholeFile(file_name, bytes);
+    return WritePicture(file_name, EncodeBmp(bits_per_pixel));
 }
 
 void TBitmap32::Resize(int32_t width, int32_t height, int32_t samples)

@@ -257,7 +257,7 @@ bool ModelSave(int32_t index, const std::string& path)
     // the save reports a refusal by its result alone.
     if (!model || !GameMayWrite(path)) return false;
     const std::string text = ModelWrite(model->commands);
-    return WriteWholeFile(NativePath(path), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return WriteFileAtomically(NativePath(path), text);
 }
 
 void ModelDraw(int32_t index, double x, double y, double z, int32_t texture)

@@ -89,7 +89,9 @@ bool SaveGame(const std::string& name)
     }
     s.WriteInteger(g_LastInstanceId);
     s.WriteInteger(g_LastTileId);
-    if (!WriteWholeFile(name, s.Data(), s.Size())) {
+    // Through a temporary file: a full disk or a crash keeps the old save whole.
+    const std::string_view bytes(reinterpret_cast<const char*>(s.Data()), s.Size());
+    if (!WriteFileAtomically(NativePath(name), bytes)) {
         ShowError("Failed to save game to file " + name, false);
         return false;
     }

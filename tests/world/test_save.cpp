@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -197,6 +202,29 @@ TEST_F(SaveGames, UnwritableFileIsReported)
     const std::string name = path + ".dir/none/x.sav";
     EXPECT_FALSE(SaveGame(name));
     EXPECT_EQ(s_errors, std::vector<std::string>{"Failed to save game to file " + name});
+}
+
+// A disk that fills up while the game is saved (here a file size limit in a
+// child process) must leave the old save whole, and the failure is reported.
+TEST_F(SaveGames, AFailedSaveKeepsTheOldFile)
+{
+    const std::string old_text = "an older save";
+    std::ofstream(path, std::ios::binary) << old_text;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        const bool saved = SaveGame(path);
+        _exit(!saved && s_errors == std::vector<std::string>{"Failed to save game to file " + path} ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail with its message";
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text);
 }
 
 TEST_F(SaveGames, QuickSaveName)
