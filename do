@@ -144,8 +144,10 @@ cmd_fuzz() {
       if [ -d "$seed" ]; then cp -n "$seed"/* "$corpus/" 2>/dev/null || true; else cp -n "$seed" "$corpus/$(echo "$seed" | md5sum | cut -c1-12)-$(basename "$seed")"; fi
     done <"$FUZZ_BUILD/fuzz-seeds/$t.txt"
     echo "fuzz: $t for $seconds s"
+    local dict=()
+    [ -f "tests/fuzz/dict/$t.dict" ] && dict=(-dict="$PWD/tests/fuzz/dict/$t.dict")
     (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "../../fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=4096 -print_final_stats=1 "../../corpus/$t") 2>&1 | grep -E "^(stat::|#[0-9]+.*DONE|==|SUMMARY|artifact)" || true
+      -rss_limit_mb=4096 -print_final_stats=1 "${dict[@]}" "../../corpus/$t") 2>&1 | grep -E "^(stat::|#[0-9]+.*DONE|==|SUMMARY|artifact)" || true
   done
 }
 
