@@ -10,7 +10,7 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev libenet-dev
           libffi-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
           clang-format)
-BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth)
+BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth time)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FUZZ_BUILD=build-fuzz
 BUILD=build

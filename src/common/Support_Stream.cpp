@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 bool CStream::LoadFromFile(const std::string& path)
 {
@@ -100,6 +102,17 @@ std::unique_ptr<CStream> CStream::ReadStream()
         std::vector<uint8_t>(m_data.begin() + long(m_pos), m_data.begin() + long(m_pos) + n));
     m_pos += size_t(n);
     return block;
+}
+
+const uint8_t* CStream::ReadStreamInPlace(size_t& count)
+{
+    int32_t n = ReadInteger();
+    if (n < 0) throw EStreamError("negative block size");
+    Need(size_t(n));
+    const uint8_t* bytes = m_data.data() + m_pos;
+    count = size_t(n);
+    m_pos += count;
+    return bytes;
 }
 
 std::unique_ptr<CStream> CStream::ReadCompressed()
@@ -231,27 +244,46 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t size)
 
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size)
 {
+    // The output is inflated into a scratch buffer kept between calls and then
+    // copied once into a vector of its exact size: growing the vector as the
+    // output came copied every block several times over, and loading a large
+    // game spent more time on those copies than on inflating.
+    thread_local std::unique_ptr<uint8_t[]> scratch;
+    thread_local size_t scratch_size = 0;
+    if (scratch_size == 0) scratch.reset(new uint8_t[scratch_size = size_t(1) << 20]);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw EStreamError("inflater failed to start");
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = uInt(size);
-    std::vector<uint8_t> out;
-    uint8_t chunk[65536];
+    size_t produced = 0;
     int rc;
     do {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
+        if (produced == scratch_size) {
+            std::unique_ptr<uint8_t[]> larger(new uint8_t[scratch_size * 2]);
+            std::memcpy(larger.get(), scratch.get(), produced);
+            scratch = std::move(larger);
+            scratch_size *= 2;
+        }
+        const size_t room = std::min<size_t>(scratch_size - produced, std::numeric_limits<uInt>::max());
+        z.next_out = scratch.get() + produced;
+        z.avail_out = uInt(room);
         rc = inflate(&z, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             inflateEnd(&z);
             throw EStreamError("corrupt compressed block");
         }
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        produced += room - z.avail_out;
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
             inflateEnd(&z);
             throw EStreamError("truncated compressed block");
         }
     } while (rc != Z_STREAM_END);
     inflateEnd(&z);
+    std::vector<uint8_t> out(scratch.get(), scratch.get() + produced);
+    // A very large block leaves no very large buffer behind for the rest of the run.
+    if (scratch_size > (size_t(64) << 20)) {
+        scratch.reset();
+        scratch_size = 0;
+    }
     return out;
 }

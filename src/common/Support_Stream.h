@@ -48,9 +48,11 @@ class CStream {
     // Reading: each advances the position; past the end raises EStreamError.
     int32_t ReadInteger();
     double ReadReal();
-    bool ReadBoolean();                         // true exactly when the stored int32 is greater than 0
-    std::string ReadString();                   // a count of 0 or less is the empty string
-    std::unique_ptr<CStream> ReadStream();      // raw block
+    bool ReadBoolean();                     // true exactly when the stored int32 is greater than 0
+    std::string ReadString();               // a count of 0 or less is the empty string
+    std::unique_ptr<CStream> ReadStream();  // raw block
+    // A raw block read in place: its bytes stay in this stream, valid until it changes.
+    const uint8_t* ReadStreamInPlace(size_t& count);
     std::unique_ptr<CStream> ReadCompressed();  // zlib block, inflated
     RStoredImage ReadBitmap();                  // bool exists, then a compressed BMP file
     void ReadBytes(void* out, size_t count);

@@ -114,11 +114,12 @@ bool TBitmap32::ReadRecord(CStream& stream)
         Free();
         return true;
     }
-    std::unique_ptr<CStream> block = stream.ReadStream();
-    if (block->Size() != uint64_t(width) * uint64_t(height) * 4) return false;
+    size_t count = 0;
+    const uint8_t* bytes = stream.ReadStreamInPlace(count);
+    if (count != uint64_t(width) * uint64_t(height) * 4) return false;
     Free();
     m_pixels.resize(size_t(width) * size_t(height));
-    std::memcpy(m_pixels.data(), block->Data(), block->Size());
+    std::memcpy(m_pixels.data(), bytes, count);
     m_width = width;
     m_height = height;
     return true;

@@ -1,5 +1,6 @@
 #include "runner/Game_Sections.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/Support_Stream.h"
@@ -32,10 +33,15 @@ void WriteCount(CStream& out, size_t n)
     out.WriteInteger(int32_t(n));
 }
 
+// What is left of the block after its position, taken out of the block (moved
+// within its own buffer rather than copied into a new one: resource records are
+// most of a game's data).
 std::vector<uint8_t> RestOf(CStream& block)
 {
-    const auto& bytes = block.Bytes();
-    return std::vector<uint8_t>(bytes.begin() + long(block.Position()), bytes.end());
+    std::vector<uint8_t> bytes = std::move(block.Bytes());
+    bytes.erase(bytes.begin(), bytes.begin() + long(std::min(block.Position(), bytes.size())));
+    block.Clear();
+    return bytes;
 }
 
 // --- resource sections: bool exists, then name and the owner's record ---------------
@@ -213,8 +219,10 @@ bool ReadTriggers(CStream& in, CGameData& data, std::vector<std::string>&)
         std::unique_ptr<CStream> block = in.ReadCompressed();
         slot.exists = block->ReadBoolean();
         if (!slot.exists) continue;
-        slot.record = RestOf(*block);
+        const size_t record_start = block->Position();
         if (!CheckTriggerRecord(*block)) return false;
+        block->Seek(record_start);
+        slot.record = RestOf(*block);
     }
     return true;
 }
