@@ -4,9 +4,34 @@
 
 #include "common/Support_Text.h"
 #include "io/Dialog_Answers.h"
+#include "io/Dialog_Error_Window.h"
 #include "io/Dialog_Message.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Window.h"
 #include "script/Code_Error.h"
+
+namespace {
+
+// What the error window's view holds: every error shown in this run.
+std::vector<std::string> g_error_history;
+
+// The painted error window; nothing when no window could be made.
+std::optional<bool> RunErrorWindow(const std::string& text, bool allow_ignore)
+{
+    std::string error;
+    if (!TPlatformWindow::StartVideo(false, &error)) return std::nullopt;
+    AppendErrorText(g_error_history, text);
+    TErrorDialog window(g_error_history, allow_ignore);
+    RDialogWindowStyle style;
+    style.caption_shown = true;
+    style.caption = "Error Messages";
+    const int32_t x = (TPlatformWindow::ScreenWidth() - TErrorDialog::kWidth) / 2;
+    const int32_t y = (TPlatformWindow::ScreenHeight() - TErrorDialog::kHeight) / 2;
+    if (!RunDialogWindow(window, x, y, style)) return std::nullopt;
+    return window.Aborted();
+}
+
+}  // namespace
 
 bool ShowErrorDialog(const std::string& text, bool allow_ignore)
 {
@@ -24,10 +49,14 @@ bool ShowErrorDialog(const std::string& text, bool allow_ignore)
         const bool abort = NextErrorAnswerIsAbort();
         return abort || !allow_ignore;
     }
-    const int pressed =
-        ShowButtonsWindow("Error Messages", text, {"&Abort", allow_ignore ? "&Ignore" : "", ""});
-    KeepTypedAnswer(std::string(pressed == 2 ? "[error] ignore" : "[error] abort"));
-    return pressed != 2;
+    std::optional<bool> aborted = RunErrorWindow(text, allow_ignore);
+    if (!aborted) {
+        const int pressed =
+            ShowButtonsWindow("Error Messages", text, {"&Abort", allow_ignore ? "&Ignore" : "", ""});
+        aborted = pressed != 2;
+    }
+    KeepTypedAnswer(std::string(*aborted ? "[error] abort" : "[error] ignore"));
+    return *aborted;
 }
 
 std::string ShowScoreDialog(const std::string& caption, const std::vector<RScoreRow>& rows, int32_t new_rank)
