@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "io/Dialog_Box_Menu.h"
+#include "io/Dialog_Error_Score.h"
 #include "io/Dialog_Error_Window.h"
 #include "platform/Platform_Input.h"
 
@@ -388,4 +389,24 @@ TEST(DialogPaint, MenuAndErrorWindow)
                     "Unknown variable speedx");
     TErrorDialog error(history, true);
     ExpectLooksLike(error.Paint(), "error_window");
+}
+
+TEST(DialogScore, TheNewPlaceTakesTheTypedNameAndPaintsInItsColour)
+{
+    std::vector<RScoreRow> rows;
+    for (int32_t i = 0; i < 10; ++i) rows.push_back({i == 2 ? "" : "<nobody>", 1000 - 100 * i});
+    RScoreLook look;
+    TScoreDialog table(look, RPixelImage{}, rows, 3);
+    EXPECT_FALSE(table.Handle(Text("Jo")));
+    EXPECT_FALSE(table.Handle(Key(VK_BACK)));
+    EXPECT_FALSE(table.Handle(Text("e & Ann")));
+    EXPECT_EQ(table.Name(), "Je & Ann");
+    ExpectLooksLike(table.Paint(), "highscore");
+    EXPECT_TRUE(table.Handle(Key(VK_RETURN)));
+
+    // Without a new place, typing changes nothing.
+    TScoreDialog shown(look, RPixelImage{}, rows, 0);
+    shown.Handle(Text("x"));
+    EXPECT_EQ(shown.Name(), "");
+    EXPECT_TRUE(shown.Handle(Key(VK_ESCAPE)));
 }
