@@ -1,8 +1,11 @@
 #include <cstdio>
 
 #include "io/Dialog_Box.h"
+#include "io/Input_Pump.h"
 
-bool RunDialogWindow(IPaintedDialog& dialog, int32_t x, int32_t y, const RDialogWindowStyle& style)
+namespace {
+
+bool RunInWindow(IPaintedDialog& dialog, int32_t x, int32_t y, const RDialogWindowStyle& style)
 {
     RPixelImage picture = dialog.Paint();
     TDialogWindow window;
@@ -18,4 +21,14 @@ bool RunDialogWindow(IPaintedDialog& dialog, int32_t x, int32_t y, const RDialog
         if (dialog.Handle(event)) return true;
         window.Paint(dialog.Paint());
     }
+}
+
+}  // namespace
+
+bool RunDialogWindow(IPaintedDialog& dialog, int32_t x, int32_t y, const RDialogWindowStyle& style)
+{
+    if (!RunInWindow(dialog, x, y, style)) return false;
+    // The game may show several dialogs in one step: what the closed one covered is drawn again now.
+    RepaintGameWindow();
+    return true;
 }
