@@ -217,6 +217,7 @@ bool TMessageBox::Handle(const RDialogEvent& event)
         case RDialogEvent::MouseDown:
             m_state.over = ButtonAt(event.x, event.y);
             m_state.pressed = m_state.over;
+            if (m_state.input_shown && m_layout.input.Contains(event.x, event.y)) PlaceCaret(event.x);
             return false;
         case RDialogEvent::MouseUp: {
             const int32_t pressed = m_state.pressed;
@@ -245,6 +246,29 @@ void TMessageBox::PaintButton(RPixelImage& canvas, int32_t i)
                         {r.x, top, r.w, std::min(bottom, r.y + r.h) - top});
 }
 
+int32_t TMessageBox::InputTextLeft()
+{
+    // The line scrolls so that the caret stays in the box.
+    const RLineEdit& edit = m_state.input;
+    const int32_t caret_x = m_input_font->Width(std::string_view(edit.text).substr(0, edit.caret), false);
+    return m_layout.input.x + 3 - std::max(0, caret_x - std::max(m_layout.input.w - 6, 1));
+}
+
+void TMessageBox::PlaceCaret(int32_t x)
+{
+    // The caret goes to the character boundary nearest to the click.
+    RLineEdit& edit = m_state.input;
+    int32_t pen = InputTextLeft();
+    size_t at = 0;
+    while (at < edit.text.size()) {
+        const int32_t advance = m_input_font->Width(std::string_view(edit.text).substr(at, 1), false);
+        if (x < pen + advance / 2) break;
+        pen += advance;
+        ++at;
+    }
+    edit.Move(at);
+}
+
 void TMessageBox::PaintInput(RPixelImage& canvas)
 {
     const RRect& r = m_layout.input;
@@ -253,10 +277,8 @@ void TMessageBox::PaintInput(RPixelImage& canvas)
     TDialogText& font = *m_input_font;
     const std::string_view text = edit.text;
     const size_t from = std::min(edit.caret, edit.anchor), to = std::max(edit.caret, edit.anchor);
-    const int32_t inner = std::max(r.w - 6, 1);
-    // The line scrolls so that the caret stays in the box.
     const int32_t caret_x = font.Width(text.substr(0, edit.caret), false);
-    const int32_t left = r.x + 3 - std::max(0, caret_x - inner);
+    const int32_t left = InputTextLeft();
     const int32_t top = r.y + (r.h - font.LineHeight()) / 2;
     const RRect clip{r.x + 2, r.y, r.w - 4, r.h};
     const int32_t x_from = left + font.Width(text.substr(0, from), false);

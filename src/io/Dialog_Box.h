@@ -119,6 +119,8 @@ class TMessageBox : public IPaintedDialog {
     bool CloseWith(int32_t number);
     void PaintButton(RPixelImage& canvas, int32_t i);
     void PaintInput(RPixelImage& canvas);
+    int32_t InputTextLeft();  // where the input line's first character starts
+    void PlaceCaret(int32_t x);
 
     RMessageSettings m_settings;
     RBoxPictures m_pictures;

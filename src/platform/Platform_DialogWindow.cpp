@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t kMaxKept = 256;
+
 // The window an event belongs to; 0 for events of no window.
 uint32_t WindowOf(const SDL_Event& e)
 {
@@ -77,11 +79,6 @@ std::string TypedTextToCodePage(std::string_view utf8)
     return out;
 }
 
-bool DialogWindowsAvailable()
-{
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
-}
-
 TDialogWindow::~TDialogWindow()
 {
     if (!m_window.Exists()) return;
@@ -129,12 +126,13 @@ bool TDialogWindow::Wait(RDialogEvent& out, int32_t timeout_ms)
         const uint32_t window = WindowOf(e);
         const bool ours = window == m_id || (window == 0 && IsInput(e));
         if (!ours) {
-            // A click elsewhere dismisses a pop-up; other input is dropped, the rest kept.
+            // A click elsewhere dismisses a pop-up. A quit request and the other
+            // windows' changes are kept (a bounded number of them); the rest is dropped.
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 out.kind = RDialogEvent::Dismiss;
                 return true;
             }
-            if (!IsInput(e)) {
+            if ((e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) && m_kept.size() < kMaxKept * sizeof e) {
                 const auto* bytes = reinterpret_cast<const uint8_t*>(&e);
                 m_kept.insert(m_kept.end(), bytes, bytes + sizeof e);
             }

@@ -73,6 +73,3 @@ class TDialogWindow {
     std::vector<uint8_t> m_kept;  // the other windows' kept events, raw
     bool m_text_input_was_on = false;
 };
-
-// Whether a painted dialog can be shown: the video system runs and is not head-less.
-bool DialogWindowsAvailable();

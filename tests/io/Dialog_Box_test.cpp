@@ -238,9 +238,13 @@ TEST(DialogBox, TheInputLineEditsAndEveryWayOfClosingKeepsItsText)
     box.Handle(Key('A', true));
     EXPECT_FALSE(box.Handle(Key('V', true)));
     EXPECT_EQ(box.State().input.text, "pasted");
+    // A click at the line's left end puts the caret before the first character.
+    box.Handle(Mouse(RDialogEvent::MouseDown, box.Layout().input.x + 1, box.Layout().input.y + 2));
+    box.Handle(Text("re"));
+    EXPECT_EQ(box.State().input.text, "repasted");
     EXPECT_TRUE(box.Handle(Key(VK_ESCAPE)));
     EXPECT_EQ(box.Result(), 0);
-    EXPECT_EQ(box.State().input.text, "pasted");
+    EXPECT_EQ(box.State().input.text, "repasted");
 }
 
 TEST(DialogBox, WithoutButtonsOnlyEscapeCloses)
