@@ -213,6 +213,16 @@ TEST(DialogBoxLayout, HundredThousandCharactersStayOnTheScreen)
     const RPixelImage picture = box.Paint();
     EXPECT_EQ(picture.width, 348);
     EXPECT_EQ(picture.height, 600);
+
+    // A box smaller than its margins: nothing is drawn outside it.
+    RMessageSettings tiny;
+    tiny.width = 10;
+    tiny.height = 5;
+    TMessageBox small(tiny, BuiltInBoxPictures(), 800, 600);
+    small.Start(Input("text", "input"));
+    const RPixelImage little = small.Paint();
+    EXPECT_EQ(little.width, 10);
+    EXPECT_EQ(little.height, 5);
 }
 
 // ---- keys and mouse ----------------------------------------------------------------------
