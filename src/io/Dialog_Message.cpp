@@ -6,7 +6,12 @@
 #include <optional>
 
 #include "io/Dialog_Answers.h"
+#include "io/Dialog_Box.h"
+#include "io/Dialog_Box_Menu.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Window.h"
+#include "resources/Background_Class.h"
+#include "resources/Sprite_Class.h"
 
 RMessageSettings g_MessageSettings;
 
@@ -44,6 +49,61 @@ std::string DescribeButtons(const TButtonTexts& buttons)
     for (size_t i = 0; i < buttons.size(); ++i)
         if (!buttons[i].empty()) out += " [" + std::to_string(i + 1) + " " + buttons[i] + "]";
     return out;
+}
+
+RPixelImage PictureOf(const TBitmap32& bitmap)
+{
+    RPixelImage picture;
+    picture.width = bitmap.Width();
+    picture.height = bitmap.Height();
+    picture.pixels.assign(bitmap.Pixels(),
+                          bitmap.Pixels() + size_t(bitmap.Width()) * size_t(bitmap.Height()));
+    return picture;
+}
+
+bool ClearBottomLeft(const RPixelImage& picture)
+{
+    return !picture.pixels.empty() && (BottomLeftPixel(picture) >> 24) == 0;
+}
+
+// The pictures the settings name; the built-in ones where they name none
+// (or a resource that has gone since).
+RBoxPictures MessageBoxPictures()
+{
+    RBoxPictures pictures = BuiltInBoxPictures();
+    if (const CBackground* back = BackgroundGet(g_MessageSettings.background);
+        back && !back->Image().Empty()) {
+        pictures.background = PictureOf(back->Image());
+        pictures.background_keyed = ClearBottomLeft(pictures.background);
+    }
+    if (const CSprite* sprite = SpriteGet(g_MessageSettings.button_sprite);
+        sprite && sprite->FrameCount() > 0) {
+        // A subimage the sprite lacks repeats the one before it.
+        for (int32_t i = 0; i < 3; ++i)
+            pictures.buttons[size_t(i)] = PictureOf(sprite->Frame(std::min(i, sprite->FrameCount() - 1)));
+        pictures.buttons_keyed = ClearBottomLeft(pictures.buttons[0]);
+    }
+    return pictures;
+}
+
+// Shows the painted box until it closes; false when no window could be made.
+bool RunPaintedBox(RBoxState state, int32_t& result, std::string& input)
+{
+    std::string error;
+    if (!TPlatformWindow::StartVideo(false, &error)) return false;
+    TMessageBox box(g_MessageSettings, MessageBoxPictures(), TPlatformWindow::ScreenWidth(),
+                    TPlatformWindow::ScreenHeight());
+    box.Start(std::move(state));
+    RDialogWindowStyle style;
+    style.caption_shown = g_MessageSettings.caption_shown;
+    style.caption = g_MessageSettings.caption;
+    style.opacity = g_MessageSettings.alpha / 255.0;
+    style.keyed = box.Keyed();
+    style.key = box.KeyPixel();
+    if (!RunDialogWindow(box, box.Layout().x, box.Layout().y, style)) return false;
+    result = box.Result();
+    input = box.State().input.text;
+    return true;
 }
 
 }  // namespace
@@ -162,7 +222,12 @@ int32_t ShowMessageBox(const std::string& kind, const std::string& text, const T
         PrintDialogLine(kind, text + DescribeButtons(buttons), std::to_string(result));
         return result;
     }
-    result = ShowButtonsWindow(g_MessageSettings.caption, text, buttons);
+    RBoxState state;
+    state.text = text;
+    state.buttons = buttons;
+    std::string unused;
+    if (!RunPaintedBox(std::move(state), result, unused))
+        result = ShowButtonsWindow(g_MessageSettings.caption, text, buttons);
     KeepTypedAnswer(std::to_string(result));
     return result;
 }
@@ -175,7 +240,15 @@ std::string ShowInputBox(const std::string& kind, const std::string& prompt, con
         PrintDialogLine(kind, prompt + " [" + initial + "]", text);
         return text;
     }
-    AskTextInWindow(g_MessageSettings.caption, prompt, initial, text);
+    RBoxState state;
+    state.text = prompt;
+    state.buttons = {"", "OK", ""};
+    state.input_shown = true;
+    state.input.text = initial;
+    state.input.SelectAll();
+    int32_t unused = 0;
+    if (!RunPaintedBox(std::move(state), unused, text))
+        AskTextInWindow(g_MessageSettings.caption, prompt, initial, text);
     KeepTypedAnswer(text);
     return text;
 }
@@ -194,10 +267,20 @@ int32_t ShowPopupMenu(const std::string& text, bool at_mouse, int32_t x, int32_t
         PrintDialogLine("menu", text + where, std::to_string(chosen));
         return chosen;
     }
-    std::vector<std::string> choices;
-    for (const RMenuItem& item : items)
-        if (item.number >= 0) choices.push_back(item.text);
-    chosen = ChooseFromListInWindow(g_MessageSettings.caption, choices);
+    std::string error;
+    bool shown = false;
+    if (TPlatformWindow::StartVideo(false, &error)) {
+        if (at_mouse) TPlatformWindow::GlobalMouse(x, y);
+        TPopupMenu menu(items, x, y, TPlatformWindow::ScreenWidth(), TPlatformWindow::ScreenHeight());
+        shown = RunDialogWindow(menu, menu.X(), menu.Y(), {});
+        chosen = menu.Chosen();
+    }
+    if (!shown) {
+        std::vector<std::string> choices;
+        for (const RMenuItem& item : items)
+            if (item.number >= 0) choices.push_back(item.text);
+        chosen = ChooseFromListInWindow(g_MessageSettings.caption, choices);
+    }
     KeepTypedAnswer(std::to_string(chosen));
     return chosen;
 }

@@ -97,6 +97,13 @@ void SetOtherWindowEventHandler(void (*handler)(const RWindowEvent&))
     g_otherEvents = handler;
 }
 
+void RepaintGameWindow()
+{
+    RWindowEvent exposed;
+    exposed.kind = RWindowEvent::Exposed;
+    if (g_otherEvents) g_otherEvents(exposed);
+}
+
 bool OtherWindowEventHandlerInstalled()
 {
     return g_otherEvents != nullptr;

@@ -21,6 +21,9 @@ bool WindowEventPumpInstalled();
 // Window events that are not input (size changes, repaints) are handed here.
 void SetOtherWindowEventHandler(void (*handler)(const RWindowEvent&));
 bool OtherWindowEventHandlerInstalled();
+// Has the game window show its last frame again, as when it is exposed: after
+// a dialog's window over it closed, before the game draws its next frame.
+void RepaintGameWindow();
 // The steps taken so far, for the recording's readers.
 void SetStepCounter(int64_t (*steps)());
 bool StepCounterInstalled();

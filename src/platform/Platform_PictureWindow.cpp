@@ -12,7 +12,7 @@ TPictureWindow::~TPictureWindow()
     Destroy();
 }
 
-bool TPictureWindow::Create(int32_t w, int32_t h, std::string* error, bool shaped)
+bool TPictureWindow::Create(int32_t w, int32_t h, std::string* error, bool shaped, bool busy)
 {
     Destroy();
     if (!TPlatformWindow::StartVideo(false, error)) return false;
@@ -38,10 +38,11 @@ bool TPictureWindow::Create(int32_t w, int32_t h, std::string* error, bool shape
         if (error) *error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
+    if (!busy) return true;
     m_previous_cursor = SDL_GetCursor();
-    SDL_Cursor* busy = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-    if (busy) SDL_SetCursor(busy);
-    m_cursor = busy;
+    SDL_Cursor* cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (cursor) SDL_SetCursor(cursor);
+    m_cursor = cursor;
     return true;
 }
 

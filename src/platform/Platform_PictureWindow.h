@@ -15,14 +15,17 @@ class TPictureWindow {
     TPictureWindow& operator=(const TPictureWindow&) = delete;
     ~TPictureWindow();
 
-    // A hidden window of w × h centred on the screen, with the busy cursor.
+    // A hidden window of w × h centred on the screen, with the busy cursor
+    // unless `busy` is off.
     // Starts the video system (never head-less). False with `error` set.
     // With `shaped`, the window can be made see-through by a colour key
     // (SetColourKey); where the video driver has no shaped windows it is a
     // plain window and Shaped() says so.
-    bool Create(int32_t w, int32_t h, std::string* error, bool shaped = false);
+    bool Create(int32_t w, int32_t h, std::string* error, bool shaped = false, bool busy = true);
     void Destroy();
     bool Exists() const { return m_window != nullptr; }
+    // The system window, for owners that move it, give it a caption or read its events.
+    SDL_Window* Handle() const { return m_window; }
     void Show();
     // 0 (invisible) .. 1 (opaque); ignored where the system cannot blend windows.
     void SetOpacity(double opacity);

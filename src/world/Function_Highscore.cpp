@@ -24,7 +24,10 @@ void ShowScoreTable(int32_t score)
     std::vector<RScoreRow> rows;
     for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank)
         rows.push_back({ScoreEntryName(rank), ScoreEntryScore(rank)});
-    const std::string name = ShowScoreDialog(g_HighscoreSettings.caption, rows, new_rank);
+    const RHighscoreSettings& s = g_HighscoreSettings;
+    const RScoreLook look{s.caption,   s.background, s.border, s.back_colour, s.new_colour, s.other_colour,
+                          s.font_name, s.font_size,  s.bold,   s.italic,      s.escape};
+    const std::string name = ShowScoreDialog(look, rows, new_rank);
     if (new_rank > 0) WriteScoreEntry(new_rank, name, ScoreEntryScore(new_rank));
     IoClear();
 }
