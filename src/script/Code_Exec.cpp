@@ -1039,6 +1039,77 @@ int32_t ExecFor(const RToken& n, RContext& c)
     }
 }
 
+// A counted loop, `for (...; i CMP limit; i += amount)` with `i` a local and
+// `limit` and `amount` pure: while the counter and both operands are reals, the
+// test and the step are done here, without a handler call for each. Anything
+// else goes through the ordinary handlers, which evaluate the same pure
+// operands again and report what is wrong.
+template <int32_t CMP, int32_t STEP>
+int32_t ExecCountedFor(const RToken& n, RContext& c)
+{
+    int32_t st = Exec(n.children[0], c);
+    if (st != ST_NORMAL) return st;
+    const RToken& test = n.children[1];
+    const RToken& limit = test.children[1];
+    const RToken& step = n.children[2];
+    const RToken& amount = step.children[1];
+    RVariable& counter = c.locals[test.children[0].slot];
+    for (;;) {
+        bool truth;
+        double b, x;
+        if (counter.id && counter.value.kind == VALUE_REAL && Num(limit, c, b)) {
+            RealOperation(CMP, counter.value.real, b, x);
+            truth = IsTrue(x);
+        } else if (!Condition(test, c, "Expression expected", test.position, truth)) {
+            return ST_ERROR;
+        }
+        if (!truth) return ST_NORMAL;
+        st = Exec(n.children[3], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+        if (counter.id && counter.value.kind == VALUE_REAL && Num(amount, c, x)) {
+            counter.value.real = STEP == OP_ADD ? counter.value.real + x : counter.value.real - x;
+        } else {
+            st = Exec(step, c);
+            if (st != ST_NORMAL) return st;
+        }
+    }
+}
+
+template <int32_t STEP>
+TExec CountedForHandler(int32_t compare)
+{
+    switch (compare) {
+        case OP_LT:
+            return ExecCountedFor<OP_LT, STEP>;
+        case OP_LE:
+            return ExecCountedFor<OP_LE, STEP>;
+        case OP_GT:
+            return ExecCountedFor<OP_GT, STEP>;
+        case OP_GE:
+            return ExecCountedFor<OP_GE, STEP>;
+        case OP_NE:
+            return ExecCountedFor<OP_NE, STEP>;
+        default:
+            return nullptr;
+    }
+}
+
+// The counted form when the loop has its shape (children already prepared), else nullptr.
+TExec CountedFor(const RToken& n)
+{
+    const RToken& test = n.children[1];
+    const RToken& step = n.children[2];
+    if (test.kind != ENodeKind::Binary || step.kind != ENodeKind::Assign) return nullptr;
+    const RToken& counter = test.children[0];
+    const RToken& target = step.children[0];
+    if (counter.exec != X_LOCAL || target.exec != X_LOCAL || counter.slot != target.slot) return nullptr;
+    if (!test.children[1].pure || !step.children[1].pure) return nullptr;
+    if (step.id == TK_ADD_ASSIGN) return CountedForHandler<OP_ADD>(test.id);
+    if (step.id == TK_SUB_ASSIGN) return CountedForHandler<OP_SUB>(test.id);
+    return nullptr;
+}
+
 int32_t ExecRepeat(const RToken& n, RContext& c)
 {
     RValue tmp;
@@ -1261,7 +1332,10 @@ void PrepareStatement(RToken& n)
             expr(1);
             stmt(2);
             stmt(3);
-            SetHandler(n, ExecFor);
+            if (TExec counted = CountedFor(n))
+                SetHandler(n, counted);
+            else
+                SetHandler(n, ExecFor);
             break;
         case ENodeKind::Switch:
             expr(0);
