@@ -10,17 +10,17 @@ for rep = 0, 119 do
         end
     end
 end
-local sum = 0.0
+local sum = 0
 local grid = {}
 for rep = 0, 79 do
     for i = 0, 299 do
         local row = grid[i] or {}
         grid[i] = row
-        for j = 0, 299 do row[j] = math.fmod(i * j + rep, 17) end
+        for j = 0, 299 do row[j] = (i * j + rep) % 17 end
     end
     for i = 0, 299 do
         local row = grid[i]
         for j = 0, 299 do sum = sum + row[j] end
     end
 end
-print(string.format("%.0f", count * 1000000 + sum))
+print(count * 1000000 + sum)

@@ -236,7 +236,7 @@ static_assert(sizeof(RValue) == 24 && sizeof(RString) == sizeof(uint64_t),
 
 // The call's arguments, left to right, straight into their slots; false when
 // one of them failed.
-inline bool EvalArguments(const RToken& n, RContext& c, RValue* args)
+[[gnu::always_inline]] inline bool EvalArguments(const RToken& n, RContext& c, RValue* args)
 {
     const int argc = int(n.children.size());
     for (int i = 0; i < argc; ++i) {
@@ -468,7 +468,7 @@ const RValue* EvalNotExpression(const RToken& n, RContext& c, RValue&)
 
 using TNum = TRealHandler;
 
-inline bool Num(const RToken& n, RContext& c, double& out)
+[[gnu::always_inline]] inline bool Num(const RToken& n, RContext& c, double& out)
 {
     if (n.exec == X_CONSTANT) {
         out = n.value.real;
@@ -740,26 +740,67 @@ int32_t AssignSimple(const RToken& n, RContext& c)
     return AssignSimpleSlow<OP>(n, c);
 }
 
-TExec AssignSimpleHandler(int32_t assign)
+// The handler for an assignment operator: pick(tag) receives
+// std::integral_constant<int32_t, OP> with the operator it combines with (0 for "=").
+template <typename Pick>
+TExec ForAssignOperator(int32_t assign, Pick pick)
 {
+    using std::integral_constant;
     switch (assign) {
         case TK_ADD_ASSIGN:
-            return AssignSimple<OP_ADD>;
+            return pick(integral_constant<int32_t, OP_ADD>{});
         case TK_SUB_ASSIGN:
-            return AssignSimple<OP_SUB>;
+            return pick(integral_constant<int32_t, OP_SUB>{});
         case TK_MUL_ASSIGN:
-            return AssignSimple<OP_MUL>;
+            return pick(integral_constant<int32_t, OP_MUL>{});
         case TK_DIV_ASSIGN:
-            return AssignSimple<OP_DIV>;
+            return pick(integral_constant<int32_t, OP_DIV>{});
         case TK_OR_ASSIGN:
-            return AssignSimple<OP_BITOR>;
+            return pick(integral_constant<int32_t, OP_BITOR>{});
         case TK_AND_ASSIGN:
-            return AssignSimple<OP_BITAND>;
+            return pick(integral_constant<int32_t, OP_BITAND>{});
         case TK_XOR_ASSIGN:
-            return AssignSimple<OP_BITXOR>;
+            return pick(integral_constant<int32_t, OP_BITXOR>{});
         default:
-            return AssignSimple<0>;
+            return pick(integral_constant<int32_t, 0>{});
     }
+}
+
+TExec AssignSimpleHandler(int32_t assign)
+{
+    return ForAssignOperator(assign, [](auto tag) -> TExec { return AssignSimple<decltype(tag)::value>; });
+}
+
+int32_t Assign(const RToken& n, RContext& c);
+
+// A real into a writable built-in variable of self (`x += hspeed`): the value
+// goes straight through the variable's getter and setter. Anything else (a
+// string, a missing getter) takes the ordinary path; the value is pure, so
+// evaluating it again there changes nothing.
+template <int32_t OP>
+int32_t AssignSelfBuiltin(const RToken& n, RContext& c)
+{
+    const RToken& t = n.children[0];
+    const RToken& e = n.children[1];
+    const RBuiltinVariable& b = BuiltinVariable(t.id);
+    double x;
+    if (!b.writable || !b.setter || !e.pure || !Num(e, c, x)) return Assign(n, c);
+    RValue value;
+    if constexpr (OP != 0) {
+        if (!b.getter || !b.getter(c.self, 0, value) || value.kind != VALUE_REAL ||
+            !RealOperation(OP, value.real, x, x))
+            return Assign(n, c);
+    }
+    value.SetReal(x);
+    if (b.setter(c.self, 0, value)) return ST_NORMAL;
+    Fail(c, n.position, "Cannot assign to the variable");
+    return ST_ERROR;
+}
+
+TExec AssignSelfBuiltinHandler(int32_t assign)
+{
+    return ForAssignOperator(assign,
+                             [](auto tag) -> TExec { return AssignSelfBuiltin<decltype(tag)::value>; });
 }
 
 // The variable an indexed "=" writes to, created when missing.
@@ -1039,6 +1080,77 @@ int32_t ExecFor(const RToken& n, RContext& c)
     }
 }
 
+// A counted loop, `for (...; i CMP limit; i += amount)` with `i` a local and
+// `limit` and `amount` pure: while the counter and both operands are reals, the
+// test and the step are done here, without a handler call for each. Anything
+// else goes through the ordinary handlers, which evaluate the same pure
+// operands again and report what is wrong.
+template <int32_t CMP, int32_t STEP>
+int32_t ExecCountedFor(const RToken& n, RContext& c)
+{
+    int32_t st = Exec(n.children[0], c);
+    if (st != ST_NORMAL) return st;
+    const RToken& test = n.children[1];
+    const RToken& limit = test.children[1];
+    const RToken& step = n.children[2];
+    const RToken& amount = step.children[1];
+    RVariable& counter = c.locals[test.children[0].slot];
+    for (;;) {
+        bool truth;
+        double b, x;
+        if (counter.id && counter.value.kind == VALUE_REAL && Num(limit, c, b)) {
+            RealOperation(CMP, counter.value.real, b, x);
+            truth = IsTrue(x);
+        } else if (!Condition(test, c, "Expression expected", test.position, truth)) {
+            return ST_ERROR;
+        }
+        if (!truth) return ST_NORMAL;
+        st = Exec(n.children[3], c);
+        if (st == ST_BREAK) return ST_NORMAL;
+        if (st != ST_NORMAL && st != ST_CONTINUE) return st;
+        if (counter.id && counter.value.kind == VALUE_REAL && Num(amount, c, x)) {
+            counter.value.real = STEP == OP_ADD ? counter.value.real + x : counter.value.real - x;
+        } else {
+            st = Exec(step, c);
+            if (st != ST_NORMAL) return st;
+        }
+    }
+}
+
+template <int32_t STEP>
+TExec CountedForHandler(int32_t compare)
+{
+    switch (compare) {
+        case OP_LT:
+            return ExecCountedFor<OP_LT, STEP>;
+        case OP_LE:
+            return ExecCountedFor<OP_LE, STEP>;
+        case OP_GT:
+            return ExecCountedFor<OP_GT, STEP>;
+        case OP_GE:
+            return ExecCountedFor<OP_GE, STEP>;
+        case OP_NE:
+            return ExecCountedFor<OP_NE, STEP>;
+        default:
+            return nullptr;
+    }
+}
+
+// The counted form when the loop has its shape (children already prepared), else nullptr.
+TExec CountedFor(const RToken& n)
+{
+    const RToken& test = n.children[1];
+    const RToken& step = n.children[2];
+    if (test.kind != ENodeKind::Binary || step.kind != ENodeKind::Assign) return nullptr;
+    const RToken& counter = test.children[0];
+    const RToken& target = step.children[0];
+    if (counter.exec != X_LOCAL || target.exec != X_LOCAL || counter.slot != target.slot) return nullptr;
+    if (!test.children[1].pure || !step.children[1].pure) return nullptr;
+    if (step.id == TK_ADD_ASSIGN) return CountedForHandler<OP_ADD>(test.id);
+    if (step.id == TK_SUB_ASSIGN) return CountedForHandler<OP_SUB>(test.id);
+    return nullptr;
+}
+
 int32_t ExecRepeat(const RToken& n, RContext& c)
 {
     RValue tmp;
@@ -1225,6 +1337,8 @@ void PrepareStatement(RToken& n)
             const uint16_t t = n.children[0].exec;
             if (t == X_LOCAL || t == X_UNQUALIFIED)
                 n.run = AssignSimpleHandler(n.id);
+            else if (n.children[0].eval == EvalSelfBuiltin)
+                n.run = AssignSelfBuiltinHandler(n.id);
             else if (n.children[0].eval == EvalIndexed)
                 SetHandler(n, AssignIndexed);
             else
@@ -1261,7 +1375,10 @@ void PrepareStatement(RToken& n)
             expr(1);
             stmt(2);
             stmt(3);
-            SetHandler(n, ExecFor);
+            if (TExec counted = CountedFor(n))
+                SetHandler(n, counted);
+            else
+                SetHandler(n, ExecFor);
             break;
         case ENodeKind::Switch:
             expr(0);
