@@ -484,13 +484,31 @@ void Appear(CParticleSystem& s)
 {
     RParticleArrays& p = s.particles;
     CTypeCache types;
+    // Colour over the life and alpha depend on nothing but the type, age and
+    // life, which neighbours made in the same step share: worked out once for
+    // a run of equal ones.
+    const RParticleType* last_type = nullptr;
+    int32_t last_age = 0, last_life = 0, last_colour = 0;
+    double last_alpha = 0;
     const size_t n = p.Count();
     for (size_t i = 0; i < n; ++i) {
         const RParticleType& t = types.Of(p.type[i]);
         p.size[i] = std::max(0.0, p.size[i] + t.size_increment);
-        if (t.colour_kind != PCOLOUR_ONE || p.age[i] < 1 || p.life[i] < 1)
-            p.colour[i] = ParticleColour(t, p.age[i], p.life[i], p.colour[i]);
-        p.alpha[i] = ParticleAlpha(t, p.age[i], p.life[i]);
+        const int32_t age = p.age[i], life = p.life[i];
+        const bool by_life =
+            (t.colour_kind == PCOLOUR_TWO || t.colour_kind == PCOLOUR_THREE) && age >= 1 && life >= 1;
+        if (&t != last_type || age != last_age || life != last_life) {
+            last_type = &t;
+            last_age = age;
+            last_life = life;
+            last_alpha = ParticleAlpha(t, age, life);
+            if (by_life) last_colour = ParticleColour(t, age, life, 0);
+        }
+        if (by_life)
+            p.colour[i] = last_colour;
+        else if (t.colour_kind != PCOLOUR_ONE || age < 1 || life < 1)
+            p.colour[i] = ParticleColour(t, age, life, p.colour[i]);
+        p.alpha[i] = last_alpha;
     }
 }
 
