@@ -73,6 +73,25 @@ double Distributed(int32_t distribution)
 
 // ---- Particle arrays -------------------------------------------------------------------
 
+void ParticlePolar(double vx, double vy, double& speed, double& direction)
+{
+    // Plain square root: the library's hypot guards against overflow that pixel speeds never reach,
+    // at several times the cost.
+    speed = std::sqrt(vx * vx + vy * vy);
+    direction = std::atan2(-vy, vx) / kRadians;
+    if (direction < 0) direction += 360;
+    if (direction >= 360) direction -= 360;
+}
+
+double CPolarColumn::operator[](size_t i) const
+{
+    const RParticleArrays& p = m_owner;
+    if (!p.polar_stale[i]) return m_direction ? p.polar_direction[i] : p.polar_speed[i];
+    double speed, direction;
+    ParticlePolar(p.vx[i], p.vy[i], speed, direction);
+    return m_direction ? direction : speed;
+}
+
 void RParticleArrays::Append(const RParticle& p)
 {
     type.push_back(p.type);
@@ -85,12 +104,16 @@ void RParticleArrays::Append(const RParticle& p)
     y.push_back(p.y);
     xprevious.push_back(p.x);
     yprevious.push_back(p.y);
-    speed.push_back(p.speed);
-    direction.push_back(p.direction);
     angle.push_back(p.angle);
     alpha.push_back(p.alpha);
     size.push_back(p.size);
+    vx.push_back(0);
+    vy.push_back(0);
+    polar_speed.push_back(0);
+    polar_direction.push_back(0);
+    polar_stale.push_back(0);
     alive.push_back(1);
+    SetMotion(Count() - 1, p.speed, p.direction);
 }
 
 RParticle RParticleArrays::Get(size_t i) const
@@ -119,14 +142,31 @@ void RParticleArrays::Set(size_t i, const RParticle& p)
     life[i] = p.life;
     x[i] = p.x;
     y[i] = p.y;
-    speed[i] = p.speed;
-    direction[i] = p.direction;
+    SetMotion(i, p.speed, p.direction);
     angle[i] = p.angle;
     colour[i] = p.colour;
     alpha[i] = p.alpha;
     size[i] = p.size;
     start_subimage[i] = p.start_subimage;
     random[i] = p.random;
+}
+
+void RParticleArrays::SetMotion(size_t i, double s, double d)
+{
+    polar_speed[i] = s;
+    polar_direction[i] = d;
+    polar_stale[i] = 0;
+    // A step first raises a negative speed to 0.
+    const double moving = std::max(0.0, s);
+    vx[i] = moving * std::cos(d * kRadians);
+    vy[i] = -(moving * std::sin(d * kRadians));
+}
+
+void RParticleArrays::SyncPolar(size_t i)
+{
+    if (!polar_stale[i]) return;
+    ParticlePolar(vx[i], vy[i], polar_speed[i], polar_direction[i]);
+    polar_stale[i] = 0;
 }
 
 void RParticleArrays::Compact()
@@ -146,26 +186,30 @@ void RParticleArrays::Compact()
             y[kept] = y[i];
             xprevious[kept] = xprevious[i];
             yprevious[kept] = yprevious[i];
-            speed[kept] = speed[i];
-            direction[kept] = direction[i];
             angle[kept] = angle[i];
             alpha[kept] = alpha[i];
             size[kept] = size[i];
+            vx[kept] = vx[i];
+            vy[kept] = vy[i];
+            polar_speed[kept] = polar_speed[i];
+            polar_direction[kept] = polar_direction[i];
+            polar_stale[kept] = polar_stale[i];
             alive[kept] = 1;
         }
         ++kept;
     }
     if (kept == n) return;
     for (auto* v : {&type, &age, &life, &colour, &start_subimage, &random}) v->resize(kept);
-    for (auto* v : {&x, &y, &xprevious, &yprevious, &speed, &direction, &angle, &alpha, &size})
-        v->resize(kept);
+    for (auto* v : DoubleColumns()) v->resize(kept);
+    polar_stale.resize(kept);
     alive.resize(kept);
 }
 
 void RParticleArrays::Clear()
 {
     for (auto* v : {&type, &age, &life, &colour, &start_subimage, &random}) v->clear();
-    for (auto* v : {&x, &y, &xprevious, &yprevious, &speed, &direction, &angle, &alpha, &size}) v->clear();
+    for (auto* v : DoubleColumns()) v->clear();
+    polar_stale.clear();
     alive.clear();
 }
 
@@ -241,11 +285,111 @@ void Age(CParticleSystem& s)
     if (deaths) p.Compact();
 }
 
-// The gravity of a run of equal types as a vector, worked out once per run.
+// The gravity of a type as a vector.
 struct RGravity {
-    const RParticleType* type = nullptr;
     double x = 0, y = 0;
 };
+
+RGravity GravityOf(const RParticleType& t)
+{
+    return {std::cos(t.gravity_direction * kRadians) * t.gravity_amount,
+            -std::sin(t.gravity_direction * kRadians) * t.gravity_amount};
+}
+
+// A run of particles whose type changes nothing but the orientation and adds
+// gravity: the motion vector gains the gravity and is the step. Plain loops
+// over the columns, no trigonometry.
+void MoveSimple(RParticleArrays& p, size_t first, size_t end, const RParticleType& t, RGravity g)
+{
+    double* __restrict x = p.x.data();
+    double* __restrict y = p.y.data();
+    double* __restrict xprevious = p.xprevious.data();
+    double* __restrict yprevious = p.yprevious.data();
+    double* __restrict vx = p.vx.data();
+    double* __restrict vy = p.vy.data();
+    double* __restrict angle = p.angle.data();
+    const double turn = t.orientation_increment;
+    for (size_t i = first; i < end; ++i) {
+        xprevious[i] = x[i];
+        yprevious[i] = y[i];
+        angle[i] += turn;
+        vx[i] += g.x;
+        vy[i] += g.y;
+        x[i] += vx[i];
+        y[i] += vy[i];
+    }
+    if (t.gravity_amount != 0) {
+        std::fill(p.polar_stale.begin() + std::ptrdiff_t(first), p.polar_stale.begin() + std::ptrdiff_t(end),
+                  uint8_t(1));
+    } else {
+        double* __restrict speed = p.polar_speed.data();
+        for (size_t i = first; i < end; ++i) speed[i] = std::max(0.0, speed[i]);
+    }
+}
+
+// One particle whose type has increments or wiggles, or under attractors.
+void MoveOne(CParticleSystem& s, size_t i, const RParticleType& t, RGravity g, bool attractors)
+{
+    RParticleArrays& p = s.particles;
+    p.SyncPolar(i);
+    const double x = p.x[i], y = p.y[i];
+    p.xprevious[i] = x;
+    p.yprevious[i] = y;
+    double speed = std::max(0.0, p.polar_speed[i] + t.speed_increment);
+    double direction = p.polar_direction[i] + t.direction_increment;
+    p.angle[i] += t.orientation_increment;
+    const bool wiggles = t.speed_wiggle != 0 || t.direction_wiggle != 0;
+    if (t.gravity_amount != 0 || attractors) {
+        double vx = speed * std::cos(direction * kRadians), vy = -speed * std::sin(direction * kRadians);
+        vx += g.x;
+        vy += g.y;
+        double ex = 0, ey = 0;
+        for (const RAttractor& a : s.attractors) {
+            if (!a.in_use) continue;
+            const double d = std::sqrt((a.x - x) * (a.x - x) + (a.y - y) * (a.y - y));
+            if (!(d <= a.distance && d != 0 && a.force != 0 && a.distance != 0)) continue;
+            double factor = a.force / d;
+            const double near = (a.distance - d) / a.distance;
+            if (a.kind == PS_FORCE_LINEAR) factor *= near;
+            if (a.kind == PS_FORCE_QUADRATIC) factor *= near * near;
+            if (a.additive) {
+                vx += factor * (a.x - x);
+                vy += factor * (a.y - y);
+            } else {
+                ex += factor * (a.x - x);
+                ey += factor * (a.y - y);
+            }
+        }
+        ParticlePolar(vx, vy, speed, direction);
+        p.polar_speed[i] = speed;
+        p.polar_direction[i] = direction;
+        p.vx[i] = vx;
+        p.vy[i] = vy;
+        // Without wiggles the step is the motion vector itself.
+        if (!wiggles) {
+            p.x[i] = x + vx + ex;
+            p.y[i] = y + vy + ey;
+            return;
+        }
+        p.x[i] = x + ex;
+        p.y[i] = y + ey;
+    } else {
+        p.SetMotion(i, speed, direction);
+        if (!wiggles) {
+            p.x[i] += p.vx[i];
+            p.y[i] += p.vy[i];
+            return;
+        }
+    }
+    const double phase = p.age[i];
+    const double step =
+        speed + (t.speed_wiggle != 0 ? t.speed_wiggle * ParticleWave(20, phase + 4.0 * p.random[i]) : 0);
+    const double heading =
+        direction +
+        (t.direction_wiggle != 0 ? t.direction_wiggle * ParticleWave(24, phase + 3.0 * p.random[i]) : 0);
+    p.x[i] += step * std::cos(heading * kRadians);
+    p.y[i] -= step * std::sin(heading * kRadians);
+}
 
 void Move(CParticleSystem& s)
 {
@@ -253,70 +397,20 @@ void Move(CParticleSystem& s)
     bool attractors = false;
     for (const RAttractor& a : s.attractors) attractors = attractors || a.in_use;
     CTypeCache types;
-    RGravity gravity;
     const size_t n = p.Count();
-    for (size_t i = 0; i < n; ++i) {
-        const RParticleType& t = types.Of(p.type[i]);
-        if (gravity.type != &t) {
-            gravity = {&t, std::cos(t.gravity_direction * kRadians) * t.gravity_amount,
-                       -std::sin(t.gravity_direction * kRadians) * t.gravity_amount};
+    // Runs of equal types, each moved the cheapest way its type allows.
+    for (size_t first = 0, end; first < n; first = end) {
+        end = first + 1;
+        while (end < n && p.type[end] == p.type[first]) ++end;
+        const RParticleType& t = types.Of(p.type[first]);
+        const RGravity g = GravityOf(t);
+        const bool simple = !attractors && t.speed_increment == 0 && t.direction_increment == 0 &&
+                            t.speed_wiggle == 0 && t.direction_wiggle == 0;
+        if (simple) {
+            MoveSimple(p, first, end, t, g);
+            continue;
         }
-        const double x = p.x[i], y = p.y[i];
-        p.xprevious[i] = x;
-        p.yprevious[i] = y;
-        double speed = std::max(0.0, p.speed[i] + t.speed_increment);
-        double direction = p.direction[i] + t.direction_increment;
-        p.angle[i] += t.orientation_increment;
-        const bool wiggles = t.speed_wiggle != 0 || t.direction_wiggle != 0;
-        if (t.gravity_amount != 0 || attractors) {
-            double vx = speed * std::cos(direction * kRadians), vy = -speed * std::sin(direction * kRadians);
-            vx += gravity.x;
-            vy += gravity.y;
-            double ex = 0, ey = 0;
-            for (const RAttractor& a : s.attractors) {
-                if (!a.in_use) continue;
-                const double d = std::sqrt((a.x - x) * (a.x - x) + (a.y - y) * (a.y - y));
-                if (!(d <= a.distance && d != 0 && a.force != 0 && a.distance != 0)) continue;
-                double factor = a.force / d;
-                const double near = (a.distance - d) / a.distance;
-                if (a.kind == PS_FORCE_LINEAR) factor *= near;
-                if (a.kind == PS_FORCE_QUADRATIC) factor *= near * near;
-                if (a.additive) {
-                    vx += factor * (a.x - x);
-                    vy += factor * (a.y - y);
-                } else {
-                    ex += factor * (a.x - x);
-                    ey += factor * (a.y - y);
-                }
-            }
-            // Plain square root: the library's hypot guards against overflow that pixel speeds never reach,
-            // at several times the cost.
-            speed = std::sqrt(vx * vx + vy * vy);
-            direction = std::atan2(-vy, vx) / kRadians;
-            if (direction < 0) direction += 360;
-            if (direction >= 360) direction -= 360;
-            p.speed[i] = speed;
-            p.direction[i] = direction;
-            // Without wiggles the step is the motion vector itself: no need to
-            // turn speed and direction back into it.
-            if (!wiggles) {
-                p.x[i] = x + vx + ex;
-                p.y[i] = y + vy + ey;
-                continue;
-            }
-            p.x[i] = x + ex;
-            p.y[i] = y + ey;
-        }
-        p.speed[i] = speed;
-        p.direction[i] = direction;
-        const double phase = p.age[i];
-        const double step =
-            speed + (t.speed_wiggle != 0 ? t.speed_wiggle * ParticleWave(20, phase + 4.0 * p.random[i]) : 0);
-        const double heading =
-            direction +
-            (t.direction_wiggle != 0 ? t.direction_wiggle * ParticleWave(24, phase + 3.0 * p.random[i]) : 0);
-        p.x[i] += step * std::cos(heading * kRadians);
-        p.y[i] -= step * std::sin(heading * kRadians);
+        for (size_t i = first; i < end; ++i) MoveOne(s, i, t, g, attractors);
     }
 }
 
@@ -327,15 +421,16 @@ void Deflect(CParticleSystem& s)
         if (!d.in_use) continue;
         for (size_t i = 0; i < p.Count(); ++i) {
             if (!InRegion(d.region, PS_RECTANGLE, p.x[i], p.y[i])) continue;
+            double direction = p.direction[i];
             if (d.kind == PS_DEFLECT_HORIZONTAL) {
-                p.direction[i] = 180 - p.direction[i];
-                if (p.direction[i] < 0) p.direction[i] += 360;
+                direction = 180 - direction;
+                if (direction < 0) direction += 360;
                 p.x[i] = p.xprevious[i] - (p.x[i] - p.xprevious[i]);
             } else {
-                p.direction[i] = 360 - p.direction[i];
+                direction = 360 - direction;
                 p.y[i] = p.yprevious[i] - (p.y[i] - p.yprevious[i]);
             }
-            p.speed[i] = std::max(0.0, p.speed[i] - d.friction);
+            p.SetMotion(i, std::max(0.0, p.speed[i] - d.friction), direction);
         }
     }
 }
@@ -389,13 +484,31 @@ void Appear(CParticleSystem& s)
 {
     RParticleArrays& p = s.particles;
     CTypeCache types;
+    // Colour over the life and alpha depend on nothing but the type, age and
+    // life, which neighbours made in the same step share: worked out once for
+    // a run of equal ones.
+    const RParticleType* last_type = nullptr;
+    int32_t last_age = 0, last_life = 0, last_colour = 0;
+    double last_alpha = 0;
     const size_t n = p.Count();
     for (size_t i = 0; i < n; ++i) {
         const RParticleType& t = types.Of(p.type[i]);
         p.size[i] = std::max(0.0, p.size[i] + t.size_increment);
-        if (t.colour_kind != PCOLOUR_ONE || p.age[i] < 1 || p.life[i] < 1)
-            p.colour[i] = ParticleColour(t, p.age[i], p.life[i], p.colour[i]);
-        p.alpha[i] = ParticleAlpha(t, p.age[i], p.life[i]);
+        const int32_t age = p.age[i], life = p.life[i];
+        const bool by_life =
+            (t.colour_kind == PCOLOUR_TWO || t.colour_kind == PCOLOUR_THREE) && age >= 1 && life >= 1;
+        if (&t != last_type || age != last_age || life != last_life) {
+            last_type = &t;
+            last_age = age;
+            last_life = life;
+            last_alpha = ParticleAlpha(t, age, life);
+            if (by_life) last_colour = ParticleColour(t, age, life, 0);
+        }
+        if (by_life)
+            p.colour[i] = last_colour;
+        else if (t.colour_kind != PCOLOUR_ONE || age < 1 || life < 1)
+            p.colour[i] = ParticleColour(t, age, life, p.colour[i]);
+        p.alpha[i] = last_alpha;
     }
 }
 

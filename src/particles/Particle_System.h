@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "particles/Particle_Type.h"
@@ -54,19 +56,73 @@ struct RChanger {
 };
 
 // The particles of one system, field by field.
-struct RParticleArrays {
+//
+// Motion is kept as the vector (vx, vy) a particle moves by each step before
+// wiggles, beside its speed and direction. A step under nothing but gravity
+// adds the gravity to the vector and leaves speed and direction stale (a sine,
+// a cosine and an arc tangent a particle saved); whatever reads them works them
+// out from the vector as the step would have, and whatever sets them sets the
+// vector from them.
+struct RParticleColumns {
     std::vector<int32_t> type, age, life, colour, start_subimage, random;
-    std::vector<double> x, y, xprevious, yprevious, speed, direction, angle, alpha, size;
-    std::vector<uint8_t> alive;
+    std::vector<double> x, y, xprevious, yprevious, angle, alpha, size;
+    std::vector<double> vx, vy, polar_speed, polar_direction;
+    std::vector<uint8_t> polar_stale, alive;
+
+    std::array<std::vector<double>*, 11> DoubleColumns()
+    {
+        return {&x,    &y,  &xprevious, &yprevious,   &angle,          &alpha,
+                &size, &vx, &vy,        &polar_speed, &polar_direction};
+    }
+};
+
+struct RParticleArrays;
+
+// Speeds or directions read by index, worked out from the vector where stale.
+class CPolarColumn {
+  public:
+    CPolarColumn(const RParticleArrays& owner, bool direction) : m_owner(owner), m_direction(direction) {}
+    CPolarColumn(const CPolarColumn&) = delete;
+    CPolarColumn& operator=(const CPolarColumn&) = delete;
+    double operator[](size_t i) const;
+
+  private:
+    const RParticleArrays& m_owner;
+    bool m_direction;
+};
+
+struct RParticleArrays : RParticleColumns {
+    RParticleArrays() = default;
+    RParticleArrays(const RParticleArrays& other) : RParticleColumns(other) {}
+    RParticleArrays(RParticleArrays&& other) noexcept : RParticleColumns(std::move(other)) {}
+    RParticleArrays& operator=(const RParticleArrays& other)
+    {
+        RParticleColumns::operator=(other);
+        return *this;
+    }
+    RParticleArrays& operator=(RParticleArrays&& other) noexcept
+    {
+        RParticleColumns::operator=(std::move(other));
+        return *this;
+    }
+
+    const CPolarColumn speed{*this, false}, direction{*this, true};
 
     size_t Count() const { return type.size(); }
     void Append(const RParticle& p);
     RParticle Get(size_t i) const;
     void Set(size_t i, const RParticle& p);  // xprevious, yprevious and alive untouched
+    // Sets speed and direction, and the vector from them (a negative speed moves as 0).
+    void SetMotion(size_t i, double speed, double direction);
+    // Speed and direction stored again where stale.
+    void SyncPolar(size_t i);
     // Drops the dead, keeping the order of the others.
     void Compact();
     void Clear();
 };
+
+// Speed and direction of a motion vector, direction in [0, 360).
+void ParticlePolar(double vx, double vy, double& speed, double& direction);
 
 struct CParticleSystem {
     bool in_use = false;

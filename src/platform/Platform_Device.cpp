@@ -203,6 +203,8 @@ bool TPlatformDevice::Create(TPlatformWindow& window, int32_t area_w, int32_t ar
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex),
                           reinterpret_cast<void*>(offsetof(RVertex, u)));
+    glGenBuffers(1, &m_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     glGenVertexArrays(1, &m_vao3d);
     glGenBuffers(1, &m_vbo3d);
     BindVertices3D(m_vao3d, m_vbo3d);
@@ -269,6 +271,7 @@ void TPlatformDevice::Release()
         if (m_sampler) glDeleteSamplers(1, &m_sampler);
         if (m_vbo) glDeleteBuffers(1, &m_vbo);
         if (m_vao) glDeleteVertexArrays(1, &m_vao);
+        if (m_ibo) glDeleteBuffers(1, &m_ibo);
         if (m_sprite_vbo) glDeleteBuffers(1, &m_sprite_vbo);
         if (m_sprite_vao) glDeleteVertexArrays(1, &m_sprite_vao);
         if (m_vbo3d) glDeleteBuffers(1, &m_vbo3d);
@@ -282,7 +285,8 @@ void TPlatformDevice::Release()
     }
     m_textures.clear();
     m_back_fbo = m_back_colour = m_back_depth = m_sampler = m_vbo = m_vao = m_sprite_vbo = m_sprite_vao = 0;
-    m_vao3d = m_vbo3d = 0;
+    m_vao3d = m_vbo3d = m_ibo = 0;
+    m_vbo_size = m_ibo_size = 0;
     m_meshes.clear();
     m_batch3d.clear();
     m_batch_3d = false;
@@ -291,6 +295,7 @@ void TPlatformDevice::Release()
     m_context = nullptr;
     m_window = nullptr;
     m_batch.clear();
+    m_indices.clear();
     m_sprites.clear();
     m_batch_mode = 0;
     m_target = m_bound_texture = 0;
@@ -674,24 +679,39 @@ void TPlatformDevice::DrawPrimitive(EPrimitive kind, int32_t count, const RVerte
             SetMode(GL_LINES);
             for (int32_t i = 0; i < count; ++i) m_batch.insert(m_batch.end(), {v[i], v[i + 1]});
             break;
-        case EPrimitive::TriangleList:
-            SetMode(GL_TRIANGLES);
-            m_batch.insert(m_batch.end(), v, v + 3 * count);
+        case EPrimitive::TriangleList: {
+            const uint32_t base = AppendTriangleVertices(v, 3 * count);
+            for (uint32_t i = 0; i < uint32_t(3 * count); ++i) m_indices.push_back(base + i);
             break;
-        case EPrimitive::TriangleStrip:
-            SetMode(GL_TRIANGLES);
+        }
+        case EPrimitive::TriangleStrip: {
+            const uint32_t base = AppendTriangleVertices(v, count + 2);
             // Every second triangle of a strip is listed the other way round to keep its winding.
-            for (int32_t i = 0; i < count; ++i)
+            for (uint32_t i = 0; i < uint32_t(count); ++i)
                 if (i % 2 == 0)
-                    m_batch.insert(m_batch.end(), {v[i], v[i + 1], v[i + 2]});
+                    m_indices.insert(m_indices.end(), {base + i, base + i + 1, base + i + 2});
                 else
-                    m_batch.insert(m_batch.end(), {v[i + 1], v[i], v[i + 2]});
+                    m_indices.insert(m_indices.end(), {base + i + 1, base + i, base + i + 2});
             break;
-        case EPrimitive::TriangleFan:
-            SetMode(GL_TRIANGLES);
-            for (int32_t i = 0; i < count; ++i) m_batch.insert(m_batch.end(), {v[0], v[i + 1], v[i + 2]});
+        }
+        case EPrimitive::TriangleFan: {
+            const uint32_t base = AppendTriangleVertices(v, count + 2);
+            for (uint32_t i = 0; i < uint32_t(count); ++i)
+                m_indices.insert(m_indices.end(), {base, base + i + 1, base + i + 2});
             break;
+        }
     }
+}
+
+// Triangles are batched as vertices and indices into them, so a vertex that
+// several triangles share is sent and shaded once; the triangles and the
+// order of their corners are those of the list expansion.
+uint32_t TPlatformDevice::AppendTriangleVertices(const RVertex* v, int32_t count)
+{
+    SetMode(GL_TRIANGLES);
+    const auto base = uint32_t(m_batch.size());
+    m_batch.insert(m_batch.end(), v, v + count);
+    return base;
 }
 
 bool TPlatformDevice::PlainState() const
@@ -763,10 +783,22 @@ void TPlatformDevice::DrawQuad(const RVertex quad[4])
     DrawPrimitive(EPrimitive::TriangleFan, 2, quad);
 }
 
+// Stream buffers keep their storage: a new one only when the data outgrows it,
+// which spares the driver freeing and zeroing a large allocation every batch.
+void TPlatformDevice::Upload(uint32_t target, size_t& capacity, const void* data, size_t bytes)
+{
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
 void TPlatformDevice::Flush()
 {
     if (!m_context || (m_batch.empty() && m_sprites.empty() && m_batch3d.empty())) {
         m_batch.clear();
+        m_indices.clear();
         m_sprites.clear();
         m_batch3d.clear();
         return;
@@ -795,10 +827,15 @@ void TPlatformDevice::Flush()
         m_batch3d.clear();
         return;
     }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batch.size() * sizeof(RVertex)), m_batch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
+    Upload(GL_ARRAY_BUFFER, m_vbo_size, m_batch.data(), m_batch.size() * sizeof(RVertex));
+    if (m_batch_mode == GL_TRIANGLES) {
+        Upload(GL_ELEMENT_ARRAY_BUFFER, m_ibo_size, m_indices.data(), m_indices.size() * sizeof(uint32_t));
+        glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(m_batch_mode, 0, GLsizei(m_batch.size()));
+    }
     m_batch.clear();
+    m_indices.clear();
 }
 
 // Selects the program the state needs and sends the uniforms that changed.

@@ -230,6 +230,8 @@ class TPlatformDevice {
     };
 
     void Flush();
+    void Upload(uint32_t target, size_t& capacity, const void* data, size_t bytes);
+    uint32_t AppendTriangleVertices(const RVertex* v, int32_t count);
     void UseProgram(bool sprites);
     void UploadLighting(const RProgram& program);
     void BindVertices3D(uint32_t vao, uint32_t vbo);
@@ -278,6 +280,9 @@ class TPlatformDevice {
     std::map<int32_t, RLight> m_lights;
     std::set<int32_t> m_enabled_lights;
     std::vector<RVertex> m_batch;
+    std::vector<uint32_t> m_indices;  // of m_batch, for a batch of triangles
+    uint32_t m_ibo = 0;
+    size_t m_vbo_size = 0, m_ibo_size = 0;  // storage of m_vbo and m_ibo
     std::vector<RSpritePoint> m_sprites;
     bool m_uniforms_dirty = true;
 };
