@@ -224,6 +224,21 @@ bool TPlatformWindow::WindowManagerHints(uint32_t& functions, uint32_t& decorati
     return ReadMotifHints(m_window, functions, decorations);
 }
 
+void PeekStopRequest(bool& close, bool& escape)
+{
+    close = escape = false;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    close = SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    const int windows = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < windows; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) close = true;
+    const int keys = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < keys; ++i)
+        if (events[i].key.keysym.sym == SDLK_ESCAPE) escape = true;
+}
+
 int TPlatformWindow::PumpEvents(const std::function<void(const RWindowEvent&)>& handler)
 {
     int count = 0;

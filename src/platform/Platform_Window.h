@@ -63,6 +63,11 @@ enum class ECursorShape {
 // run the video driver is SDL's offscreen one, which still gives a real
 // OpenGL context on Mesa's software rasteriser, so drawing and read-back work
 // the same with no display server.
+// Looks, without taking anything off the event queue, whether a close request
+// of the window or a press of Escape is waiting. For a step that hangs in a
+// loop: the events stay for the input handling of the next step.
+void PeekStopRequest(bool& close, bool& escape);
+
 class TPlatformWindow {
   public:
     TPlatformWindow() = default;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/Game_Settings.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
@@ -14,9 +15,12 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Window.h"
 #include "runner/Runner_Main.h"
 #include "script/Code_Error.h"
+#include "script/Run_State.h"
 #include "world/Event_Input.h"
+#include "world/Run_Main.h"
 #include "world/Save_Game.h"
 
 int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler)
@@ -70,6 +74,31 @@ void SaveScreenshot()
 }
 
 }  // namespace
+
+bool LongLoopMustStop()
+{
+    static int64_t step = -1, step_start = 0, last_look = 0;
+    static bool stopping = false;
+    // The real clock, also in --fast runs: the player waits in real time.
+    const int64_t now = RealClockMicros();
+    if (g_LoopState.steps_taken != step) {
+        step = g_LoopState.steps_taken;
+        step_start = last_look = now;
+        stopping = false;
+    }
+    if (stopping) return true;
+    // A heavy step that still ends is none of this; and the look costs a trip
+    // to the window system, so at most ten a second.
+    if (now - step_start < 1000000 || now - last_look < 100000) return false;
+    last_look = now;
+    bool close = false, escape = false;
+    PeekStopRequest(close, escape);
+    if (g_Settings.key_escape && (escape || (close && g_Settings.close_as_escape))) {
+        g_RunState.room_change = ROOM_CHANGE_END;
+        stopping = true;
+    }
+    return stopping;
+}
 
 RFunctionKeyActions GameFunctionKeys()
 {

@@ -32,3 +32,9 @@ int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler);
 void OtherWindowEvent(const RWindowEvent& event);
 void WindowToRoom(double wx, double wy, double& x, double& y);
 RFunctionKeyActions GameFunctionKeys();
+
+// The loops' question (installed by the wiring): true when a step has hung
+// in a loop for a second or more and the player asked the game to end
+// (Escape, or the close button where it counts as Escape) while the game lets
+// Escape end it. The game then ends as by Escape, after its step.
+bool LongLoopMustStop();

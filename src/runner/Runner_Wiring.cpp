@@ -15,6 +15,7 @@
 #include "runner/Runner_Main.h"
 #include "runner/Runner_Transition.h"
 #include "script/Code_Error.h"
+#include "script/Code_Exec.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Main.h"
 #include "script/Script_Main.h"
@@ -84,6 +85,8 @@ const RHook kHooks[] = {
          SetExtensionHooks({FindExtensionFunction, ExtensionArgumentCount, CallExtensionFunction});
      },
      [] { return ExtensionHooks() != nullptr; }},
+    // script -> runner: a loop that never ends can still be stopped by the player.
+    {"script: long loop check (runner)", [] { SetLoopCheck(LongLoopMustStop); }, LoopCheckInstalled},
     // script -> io: keys pressed to answer the error window must not reach the game.
     {"script: input reset after an error (io)", [] { SetErrorInputReset(IoClear); },
      ErrorInputResetInstalled},

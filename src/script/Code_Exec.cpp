@@ -1038,9 +1038,22 @@ int32_t ExecIf(const RToken& n, RContext& c)
     return n.children.size() > 2 ? Exec(n.children[2], c) : ST_NORMAL;
 }
 
+TLoopCheck g_LoopCheck = nullptr;
+uint32_t g_LoopCountdown = LOOP_CHECK_ROUNDS;
+
+// One more round of a loop: false when the run must stop and the loop end now.
+inline bool LoopGoesOn()
+{
+    if (--g_LoopCountdown != 0) [[likely]]
+        return true;
+    g_LoopCountdown = LOOP_CHECK_ROUNDS;
+    return !g_LoopCheck || !g_LoopCheck();
+}
+
 int32_t ExecWhile(const RToken& n, RContext& c)
 {
     for (;;) {
+        if (!LoopGoesOn()) return ST_EXIT;
         bool truth;
         if (!Condition(n.children[0], c, "Boolean expression expected", n.position, truth)) return ST_ERROR;
         if (!truth) return ST_NORMAL;
@@ -1053,6 +1066,7 @@ int32_t ExecWhile(const RToken& n, RContext& c)
 int32_t ExecDo(const RToken& n, RContext& c)
 {
     for (;;) {
+        if (!LoopGoesOn()) return ST_EXIT;
         int32_t st = Exec(n.children[0], c);
         if (st == ST_BREAK) return ST_NORMAL;
         if (st != ST_NORMAL && st != ST_CONTINUE) return st;
@@ -1068,6 +1082,7 @@ int32_t ExecFor(const RToken& n, RContext& c)
     int32_t st = Exec(n.children[0], c);
     if (st != ST_NORMAL) return st;
     for (;;) {
+        if (!LoopGoesOn()) return ST_EXIT;
         bool truth;
         if (!Condition(n.children[1], c, "Expression expected", n.children[1].position, truth))
             return ST_ERROR;
@@ -1096,6 +1111,7 @@ int32_t ExecCountedFor(const RToken& n, RContext& c)
     const RToken& amount = step.children[1];
     RVariable& counter = c.locals[test.children[0].slot];
     for (;;) {
+        if (!LoopGoesOn()) return ST_EXIT;
         bool truth;
         double b, x;
         if (counter.id && counter.value.kind == VALUE_REAL && Num(limit, c, b)) {
@@ -1162,6 +1178,7 @@ int32_t ExecRepeat(const RToken& n, RContext& c)
     }
     const int64_t count = RoundToInt64(v->real);
     for (int64_t i = 0; i < count; ++i) {
+        if (!LoopGoesOn()) return ST_EXIT;
         int32_t st = Exec(n.children[1], c);
         if (st == ST_BREAK) return ST_NORMAL;
         if (st != ST_NORMAL && st != ST_CONTINUE) return st;
@@ -1629,4 +1646,15 @@ void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code)
 void ExecuteForValue(CInstance* self, CInstance* other, CCode& code, RValue& result)
 {
     if (!Execute(self, other, code, result)) result = RValue("ERROR");
+}
+
+void SetLoopCheck(TLoopCheck check)
+{
+    g_LoopCheck = check;
+    g_LoopCountdown = LOOP_CHECK_ROUNDS;
+}
+
+bool LoopCheckInstalled()
+{
+    return g_LoopCheck != nullptr;
 }

@@ -20,6 +20,15 @@ void ExecuteForValue(CInstance* self, CInstance* other, CCode& code, RValue& res
 // (called by CCode::Compile).
 void PrepareForExecution(CCode& code);
 
+// A loop asks this every LOOP_CHECK_ROUNDS rounds whether the run must stop
+// (the player closed the window while the step hangs in a loop that never
+// ends); true ends that loop at once, as `exit` would. Installed by the runner;
+// none by default.
+enum : uint32_t { LOOP_CHECK_ROUNDS = 4096 };
+using TLoopCheck = bool (*)();
+void SetLoopCheck(TLoopCheck check);
+bool LoopCheckInstalled();
+
 // Nesting of executions (scripts calling scripts): deeper calls fail with
 // "Script calls nested too deeply." instead of overflowing the stack.
 enum : int32_t { MAX_EXECUTION_DEPTH = 3000 };

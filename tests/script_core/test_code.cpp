@@ -219,4 +219,36 @@ TEST(Instances, WithAndSelectorsWalkTheLiveListsAndSkipDeletedOnes)
     ClearScratchInstances();
 }
 
+// Every kind of loop asks the loop check as it goes round; when the check says
+// stop, the loop ends as `exit` ends the code, and nothing after it runs.
+int g_LoopChecks = 0;
+bool StopAtThirdCheck()
+{
+    return ++g_LoopChecks >= 3;
+}
+
+TEST(LoopCheck, EndsEveryKindOfLoopThatNeverEnds)
+{
+    CInstance* self = CreateScratchInstance();
+    const char* loops[] = {
+        "n = 0; while (true) { n += 1 } after = 1",
+        "n = 0; do { n += 1 } until (false) after = 1",
+        "n = 0; for (i = 0; true; i += 1) { n += 1 } after = 1",
+        "n = 0; var k; for (k = 0; k >= 0; k += 1) { n += 1 } after = 1",
+        "n = 0; repeat (1000000000) { n += 1 } after = 1",
+    };
+    for (const char* text : loops) {
+        g_LoopChecks = 0;
+        SetLoopCheck(StopAtThirdCheck);
+        RunCode(self, "after = 0");
+        EXPECT_EQ(RunCode(self, text), "") << text;
+        EXPECT_EQ(g_LoopChecks, 3) << text;
+        EXPECT_EQ(Real(self, "n"), 3.0 * double(LOOP_CHECK_ROUNDS) - 1) << text;
+        EXPECT_EQ(Real(self, "after"), 0.0) << text;
+    }
+    SetLoopCheck(nullptr);
+    EXPECT_EQ(RunCode(self, "n = 0; repeat (10000) n += 1"), "");
+    EXPECT_EQ(Real(self, "n"), 10000.0);
+}
+
 }  // namespace
