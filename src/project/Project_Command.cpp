@@ -6,6 +6,7 @@
 #include "common/Support_Stream.h"
 #include "project/Import_Project.h"
 #include "project/Project_Check.h"
+#include "project/Project_Doc.h"
 #include "project/Project_Read.h"
 #include "project/Project_Values.h"
 #include "project/Project_Write.h"
@@ -228,6 +229,7 @@ int CommandCheck(const std::vector<std::string>& words)
 void RegisterProjectCommands()
 {
     SetFolderGameBuilder(BuildFolderGame);
+    SetHelpTopicPrinter(PrintHelpTopic);
     AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet] [--allow-errors]",
                       "build a game from a text project (or a split-XML one); OUT runs by itself",
                       CommandPack});
@@ -238,4 +240,8 @@ void RegisterProjectCommands()
     AddRunnerCommand({"check", "orvana check PROJECT_OR_GAME",
                       "compile every piece of code of a project or game and report every problem",
                       CommandCheck});
+    AddRunnerCommand({"doc", "orvana doc [DIR]",
+                      "write the reference of the built-in functions, variables, constants, events and keys "
+                      "(default DIR: docs/reference)",
+                      CommandDoc});
 }
