@@ -1,6 +1,8 @@
 #include "runner/Game_File.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -270,16 +272,20 @@ bool WriteGameFile(const CGameData& data, const std::string& runner_image, const
     fs::path target(out_path);
     fs::path temp = target;
     temp += ".part" + std::to_string(std::random_device{}() % 1000000);
+    errno = 0;
     if (!file.SaveToFile(temp.string())) {
+        // The cause is taken before the clean-up, which may set errno again.
+        const int cause = errno;
         fs::remove(temp, ec);
-        error = "cannot write " + out_path;
+        error = "cannot write " + out_path + (cause ? std::string(": ") + std::strerror(cause) : "");
         return false;
     }
     fs::permissions(temp, fs::perms(0755), fs::perm_options::replace, ec);
     if (!ec) fs::rename(temp, target, ec);
     if (ec) {
+        const std::string cause = ec.message();
         fs::remove(temp, ec);
-        error = "cannot write " + out_path + ": " + ec.message();
+        error = "cannot write " + out_path + ": " + cause;
         return false;
     }
     return true;
