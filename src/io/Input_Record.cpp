@@ -1,7 +1,9 @@
 #include "io/Input_Record.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -407,7 +409,7 @@ bool OpenRecording(const std::string& path, std::string& error)
 {
     g_recordFile = std::fopen(path.c_str(), "wb");
     if (!g_recordFile) {
-        error = "cannot write the recording to '" + path + "'";
+        error = "cannot write the recording to '" + path + "': " + std::strerror(errno);
         return false;
     }
     g_headerWritten = false;
