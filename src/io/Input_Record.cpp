@@ -1,8 +1,13 @@
 #include "io/Input_Record.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "script/Code_Constant.h"
 
 namespace {
 
@@ -57,22 +62,95 @@ bool ParseGuid(const std::string& hex, TGameGuid& guid)
     return true;
 }
 
-// The message after "at PUMP STEP"; false when it is damaged.
-bool ParseMessage(std::istringstream& in, RInputMessage& m)
+// A key as a replay may write it: its code, 0 to 255, or its name as game.toml accepts
+// it (the vk_* constants without vk_, and one letter or digit for those keys).
+bool ParseKey(const std::string& word, int32_t& code)
 {
-    std::string word;
-    if (!(in >> word)) return false;
-    bool known = false;
-    for (const RKindName& k : kKindNames)
-        if (word == k.name) {
-            m.kind = k.kind;
-            known = true;
-        }
-    if (!known) return false;
-    switch (m.kind) {
+    if (word.empty()) return false;
+    if (word.find_first_not_of("0123456789") == std::string::npos) {
+        if (word.size() > 3) return false;
+        code = std::stoi(word);
+        return code < INPUT_KEYS;
+    }
+    if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+        code = std::toupper(static_cast<unsigned char>(word[0]));
+        return true;
+    }
+    RValue value;
+    if (!FindConstant("vk_" + word, value) || value.kind != VALUE_REAL) return false;
+    code = int32_t(value.real);
+    return code >= 0 && code < INPUT_KEYS;
+}
+
+// What a message of each kind looks like, in the words of docs/replay-format.md.
+const char* ExpectedForm(RInputMessage::EKind kind)
+{
+    switch (kind) {
         case RInputMessage::KeyDown:
         case RInputMessage::KeyUp:
-            return bool(in >> m.a >> m.b) && m.a >= 0 && m.a < INPUT_KEYS;
+            return "KEY SIDED\" with KEY a key code 0 to 255 or a key name (left, space, a, f1, ...) and "
+                   "SIDED 0, "
+                   "or 160 to 165 (or lshift, rshift, lcontrol, rcontrol, lalt, ralt) for a side's key";
+        case RInputMessage::Char:
+            return "C\" with C a character's byte, 0 to 255";
+        case RInputMessage::MouseMove:
+            return "X Y\" with X and Y whole numbers";
+        case RInputMessage::MouseDown:
+        case RInputMessage::MouseUp:
+            return "B\" with B 1 (left), 2 (right) or 3 (middle)";
+        case RInputMessage::Wheel:
+            return "1\" or \"wheel -1\"";
+        case RInputMessage::Focus:
+            return "1\" or \"focus 0\"";
+        case RInputMessage::Close:
+            return "\" alone";
+        case RInputMessage::Joystick:
+            return "J EXISTS AXES BUTTONS POV X Y Z R U V MASK ANGLE NAME\" with J 0 or 1 and a NAME of at "
+                   "most 32 characters";
+    }
+    return "\"";
+}
+
+// The fields of a message of a known kind; false when they are damaged.
+bool ParseFields(std::istringstream& in, RInputMessage& m);
+
+// The message after "at ROUND STEP", with nothing after it. When it is damaged, false
+// with what was expected.
+bool ParseMessage(std::istringstream& in, RInputMessage& m, std::string& expected)
+{
+    std::string word;
+    bool known = false;
+    if (in >> word)
+        for (const RKindName& k : kKindNames)
+            if (word == k.name) {
+                m.kind = k.kind;
+                known = true;
+            }
+    if (!known) {
+        expected =
+            "a message after \"at ROUND STEP\": down, up, char, move, press, release, wheel, focus, "
+            "close or joystick";
+        return false;
+    }
+    expected = "\"" + word + " " + ExpectedForm(m.kind);
+    if (m.kind == RInputMessage::Close) expected = "\"close\" alone";
+    std::string extra;
+    return ParseFields(in, m) && !(in >> extra);
+}
+
+bool ParseFields(std::istringstream& in, RInputMessage& m)
+{
+    switch (m.kind) {
+        case RInputMessage::KeyDown:
+        case RInputMessage::KeyUp: {
+            std::string key, sided;
+            if (!(in >> key >> sided) || !ParseKey(key, m.a)) return false;
+            if (sided == "0") {
+                m.b = 0;
+                return true;
+            }
+            return ParseKey(sided, m.b) && m.b >= 160 && m.b <= 165;
+        }
         case RInputMessage::Char:
             return bool(in >> m.a) && m.a >= 0 && m.a < 256;
         case RInputMessage::MouseMove:
@@ -268,9 +346,10 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
             }
             case ENTRIES: {
                 if (word == "end") {
-                    if (!(in >> out.end_pump)) return fail("the end line has no pump count");
+                    if (!(in >> out.end_pump))
+                        return fail("expected \"end ROUND\" with the round the recording ends in");
                     if (!out.entries.empty() && out.end_pump < out.entries.back().pump)
-                        return fail("the end comes before the last message");
+                        return fail("the end round comes before the round of the last message");
                     expect = DONE;
                     break;
                 }
@@ -288,11 +367,14 @@ bool ParseReplay(std::string_view text, RReplay& out, std::string& error)
                 }
                 RReplayEntry e;
                 if (word != "at" || !(in >> e.pump >> e.step))
-                    return fail("expected \"at PUMP STEP MESSAGE\" or \"end N\"");
-                if (e.pump < 1 || e.step < 0) return fail("pump and step numbers must be positive");
+                    return fail(
+                        "expected \"at ROUND STEP MESSAGE\", \"answer TEXT\", \"noanswer\" or \"end ROUND\"");
+                if (e.pump < 1 || e.step < 0) return fail("ROUND must be 1 or more, and STEP 0 or more");
                 if (!out.entries.empty() && e.pump < out.entries.back().pump)
-                    return fail("messages must be in the order of their pumps");
-                if (!ParseMessage(in, e.message)) return fail("damaged message \"" + line + "\"");
+                    return fail("messages must be in the order of their rounds");
+                std::string expected;
+                if (!ParseMessage(in, e.message, expected))
+                    return fail("expected " + expected + ", not \"" + line + "\"");
                 out.entries.push_back(e);
                 break;
             }
@@ -327,7 +409,7 @@ bool OpenRecording(const std::string& path, std::string& error)
 {
     g_recordFile = std::fopen(path.c_str(), "wb");
     if (!g_recordFile) {
-        error = "cannot write the recording to '" + path + "'";
+        error = "cannot write the recording to '" + path + "': " + std::strerror(errno);
         return false;
     }
     g_headerWritten = false;

@@ -1,6 +1,7 @@
 #include "project/Project_Check.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "common/Game_Settings.h"
 #include "common/Support_Stream.h"
@@ -27,6 +28,34 @@
 #include "world/Trigger_Class.h"
 
 namespace {
+
+// The column an error text names ("at position N: ..." after its code line), or 0.
+uint32_t ErrorColumn(const std::string& text)
+{
+    const size_t at = text.find("\nat position ");
+    if (at == std::string::npos) return 0;
+    return uint32_t(std::strtoul(text.c_str() + at + 13, nullptr, 10));
+}
+
+// The runner's error block shows the code line indented by three blanks and a caret
+// line under it that is one place to the left (the in-game error window keeps that
+// layout). Here the caret goes under the character itself, with the code's tabs copied
+// so that it stays there in a terminal or an editor.
+void AlignCaret(std::vector<std::string>& lines)
+{
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::string& code = lines[i - 2];
+        const std::string& caret = lines[i - 1];
+        if (lines[i].rfind("at position ", 0) != 0 || code.rfind("   ", 0) != 0 || caret.empty() ||
+            caret.back() != '^' || caret.find_first_not_of(' ') != caret.size() - 1)
+            continue;
+        const size_t column = std::strtoul(lines[i].c_str() + 12, nullptr, 10);
+        if (column == 0 || column > code.size() - 2) continue;
+        std::string aligned = "   ";
+        for (size_t k = 3; k < column + 2; ++k) aligned += code[k] == '\t' ? '\t' : ' ';
+        lines[i - 1] = aligned + "^";
+    }
+}
 
 // The runner shows compile errors in its error window; while checking, the window
 // is this collector, which answers Ignore so nothing ends.
@@ -118,6 +147,7 @@ class CChecker {
             // Code that is a file of its own is counted from its first line; code
             // written inside game.toml is named by its table's line.
             p.line = it->second.line ? it->second.line : LineOfError(p.text);
+            if (!it->second.line && p.line) p.column = ErrorColumn(p.text);
         }
         m_problems.push_back(std::move(p));
     }
@@ -383,13 +413,16 @@ std::string FormatCheckProblem(const RCheckProblem& problem)
 {
     std::string out = problem.file;
     if (problem.line) out += ":" + std::to_string(problem.line);
+    if (problem.line && problem.column) out += ":" + std::to_string(problem.column);
     out += ": " + problem.resource + ":\n";
-    size_t start = 0;
-    while (start < problem.text.size()) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < problem.text.size();) {
         size_t end = problem.text.find('\n', start);
         if (end == std::string::npos) end = problem.text.size();
-        out += "    " + problem.text.substr(start, end - start) + "\n";
+        lines.push_back(problem.text.substr(start, end - start));
         start = end + 1;
     }
+    AlignCaret(lines);
+    for (const std::string& line : lines) out += "    " + line + "\n";
     return out;
 }

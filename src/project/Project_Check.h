@@ -12,6 +12,7 @@
 struct RCheckProblem {
     std::string file;      // the file the code is in (the game file for a game)
     uint32_t line = 0;     // 0 when no line applies
+    uint32_t column = 0;   // of the error in `line` of a code file, 1 the first; 0 when unknown
     std::string resource;  // "object obj_ball, Step Event, action 1"
     std::string text;      // the runner's own error text, line breaks as "\n"
 };
@@ -23,5 +24,6 @@ struct RCheckProblem {
 std::vector<RCheckProblem> CheckGame(const CGameData& data, const std::string& file,
                                      const RCodePlaces& places = {});
 
-// "FILE:LINE: RESOURCE:" and then the error text indented, one line per line.
+// "FILE:LINE:COLUMN: RESOURCE:" (as far as they are known) and then the error text
+// indented, one line per line, with the caret under the character the error names.
 std::string FormatCheckProblem(const RCheckProblem& problem);

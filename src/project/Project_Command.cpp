@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "common/Support_Stream.h"
 #include "project/Import_Project.h"
 #include "project/Project_Check.h"
+#include "project/Project_Doc.h"
 #include "project/Project_Read.h"
 #include "project/Project_Values.h"
 #include "project/Project_Write.h"
@@ -20,11 +23,25 @@ struct RProjectArgs {
     std::string output;
     bool force = false;
     bool quiet = false;
+    bool verbose = false;
     bool allow_errors = false;
+    std::optional<uint32_t> seed;
 };
 
+// A whole number from 0 to 4294967295.
+bool ParseSeed(const std::string& text, uint32_t& seed)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long value = std::stoull(text);
+    if (value > 0xFFFFFFFFull) return false;
+    seed = uint32_t(value);
+    return true;
+}
+
+// `pack_flags` allows the options of `pack` alone: --allow-errors, --seed N and -v.
 bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectArgs& out, std::string& error,
-               bool allow_errors_flag = false)
+               bool pack_flags = false)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -36,8 +53,23 @@ bool ParseArgs(const std::vector<std::string>& args, bool allow_force, RProjectA
             out.output = args[++i];
         } else if (a == "--force" && allow_force) {
             out.force = true;
-        } else if (a == "--allow-errors" && allow_errors_flag) {
+        } else if (a == "--allow-errors" && pack_flags) {
             out.allow_errors = true;
+        } else if ((a == "-v" || a == "--verbose") && pack_flags) {
+            out.verbose = true;
+        } else if ((a == "--seed" || a.rfind("--seed=", 0) == 0) && pack_flags) {
+            const bool joined = a.size() > 6;
+            if (!joined && i + 1 == args.size()) {
+                error = "--seed needs a number";
+                return false;
+            }
+            const std::string value = joined ? a.substr(7) : args[++i];
+            uint32_t seed = 0;
+            if (!ParseSeed(value, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
+                return false;
+            }
+            out.seed = seed;
         } else if (a == "-q" || a == "--quiet") {
             out.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -99,13 +131,16 @@ int CommandPack(const std::vector<std::string>& words)
     RProjectArgs args;
     std::string error;
     if (!ParseArgs(words, false, args, error, true))
-        return CommandError("pack: " + error + " (usage: orvana pack DIR -o OUT [--allow-errors])");
+        return CommandError("pack: " + error +
+                            " (usage: orvana pack DIR -o OUT [-v] [--seed N] [--allow-errors])");
     std::error_code ec;
     if (!std::filesystem::is_directory(args.input, ec))
         return CommandError(args.input + ": no such project folder");
     CGameData data;
     RCodePlaces places;
-    if (!ReadAnyProject(args.input, data, error, Progress("pack: reading ", args), &places))
+    RProjectArgs stages = args;
+    stages.quiet = !args.verbose;
+    if (!ReadAnyProject(args.input, data, error, Progress("pack: reading ", stages), &places))
         return CommandError(error);
     // Code that does not compile, or that could never run, is not shipped unnoticed.
     const std::vector<RCheckProblem> problems = AllProblems(data, args.input, places);
@@ -119,9 +154,10 @@ int CommandPack(const std::vector<std::string>& words)
     if (!problems.empty())
         std::fprintf(stderr, "orvana: pack: %s, written anyway (--allow-errors)\n",
                      CountOf(problems.size()).c_str());
-    if (!args.quiet) std::printf("pack: writing %s\n", args.output.c_str());
-    if (!WriteGameFile(data, "/proc/self/exe", args.output, error))
+    if (args.verbose) std::printf("pack: writing %s\n", args.output.c_str());
+    if (!WriteGameFile(data, "/proc/self/exe", args.output, error, args.seed))
         return CommandError(args.output + ": " + error);
+    if (!args.quiet) std::printf("pack: wrote %s\n", args.output.c_str());
     return 0;
 }
 
@@ -228,7 +264,8 @@ int CommandCheck(const std::vector<std::string>& words)
 void RegisterProjectCommands()
 {
     SetFolderGameBuilder(BuildFolderGame);
-    AddRunnerCommand({"pack", "orvana pack DIR -o OUT [--quiet] [--allow-errors]",
+    SetHelpTopicPrinter(PrintHelpTopic);
+    AddRunnerCommand({"pack", "orvana pack DIR -o OUT [-v | --quiet] [--seed N] [--allow-errors]",
                       "build a game from a text project (or a split-XML one); OUT runs by itself",
                       CommandPack});
     AddRunnerCommand({"unpack", "orvana unpack GAME -o DIR [--force] [--quiet]",
@@ -238,4 +275,8 @@ void RegisterProjectCommands()
     AddRunnerCommand({"check", "orvana check PROJECT_OR_GAME",
                       "compile every piece of code of a project or game and report every problem",
                       CommandCheck});
+    AddRunnerCommand({"doc", "orvana doc [DIR]",
+                      "write the reference of the built-in functions, variables, constants, events and keys "
+                      "(default DIR: docs/reference)",
+                      CommandDoc});
 }

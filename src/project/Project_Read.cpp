@@ -20,6 +20,7 @@
 #include "project/Project_Sound.h"
 #include "project/Project_Sprite.h"
 #include "project/Project_Text.h"
+#include "project/Project_TomlWords.h"
 #include "runner/Game_File.h"
 #include "runner/Runner_Suggest.h"
 
@@ -291,9 +292,10 @@ class CProjectReader {
         try {
             root = toml::parse(text, m_source.Describe(kGameToml));
         } catch (const toml::parse_error& e) {
-            throw EProjectError{m_source.Describe(kGameToml) + ":" + std::to_string(e.source().begin.line) +
-                                ":" + std::to_string(e.source().begin.column) + ": " +
-                                std::string(e.description())};
+            const RTomlProblem p = TomlProblemInWords(text, std::string(e.description()),
+                                                      e.source().begin.line, e.source().begin.column);
+            throw EProjectError{m_source.Describe(kGameToml) + ":" + std::to_string(p.line) + ":" +
+                                std::to_string(p.column) + ": " + p.message};
         }
         CTableIn top(*this, root, "game.toml");
         int32_t format = int32_t(kProjectFormat);

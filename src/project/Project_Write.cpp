@@ -1,9 +1,11 @@
 #include "project/Project_Write.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -785,11 +787,18 @@ bool WriteOneFile(const fs::path& path, const std::string& bytes, std::string& e
 {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        error = path.parent_path().string() + ": cannot create the folder: " + ec.message();
+        return false;
+    }
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     if (!out) {
-        error = path.string() + ": cannot be written";
+        const int cause = errno;
+        error =
+            path.string() + ": cannot be written" + (cause ? std::string(": ") + std::strerror(cause) : "");
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "runner/Game_File.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -201,8 +203,20 @@ bool LoadGameFile(const std::string& path, EGameImage kind, CGameData& data, std
     return ReadGameData(file, marker, data, errors, progress);
 }
 
-void WriteGameData(const CGameData& data, CStream& out, uint32_t seed)
+namespace {
+
+// FNV-1a over the bytes, continuing from `hash`.
+uint32_t HashBytes(const uint8_t* bytes, size_t count, uint32_t hash = 2166136261u)
 {
+    for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+void WriteGameData(const CGameData& data, CStream& out, std::optional<uint32_t> seed)
+{
+    const size_t start = out.Position();
     out.WriteInteger(kGameDataMarker);
     out.WriteInteger(kGameVersion);
     out.WriteBoolean(data.debug_mode);
@@ -210,20 +224,26 @@ void WriteGameData(const CGameData& data, CStream& out, uint32_t seed)
     out.WriteString(data.d3dx_file_name);
     out.WriteCompressed(data.d3dx_library.data(), data.d3dx_library.size());
 
+    CStream sections;
+    sections.WriteBoolean(false);  // reserved
+    sections.WriteInteger(data.game_id);
+    sections.WriteBytes(data.guid.data(), data.guid.size());
+    for (const RGameSection& section : GameSections()) section.write(sections, data);
+    if (!seed)
+        seed = HashBytes(sections.Data(), sections.Size(),
+                         HashBytes(out.Data() + start, out.Position() - start));
+
     CStream body;
-    std::mt19937 rng(seed ^ 0x9E3779B9u);
+    std::mt19937 rng(*seed ^ 0x9E3779B9u);
     int32_t filler = int32_t(rng() % 16);
     body.WriteInteger(filler);
     for (int32_t k = 0; k < filler; ++k) body.WriteInteger(int32_t(rng()));
-    body.WriteBoolean(false);  // reserved
-    body.WriteInteger(data.game_id);
-    body.WriteBytes(data.guid.data(), data.guid.size());
-    for (const RGameSection& section : GameSections()) section.write(body, data);
-    Scramble(out, body.Data(), body.Size(), seed);
+    body.WriteBytes(sections.Data(), sections.Size());
+    Scramble(out, body.Data(), body.Size(), *seed);
 }
 
 bool WriteGameFile(const CGameData& data, const std::string& runner_image, const std::string& out_path,
-                   std::string& error)
+                   std::string& error, std::optional<uint32_t> seed)
 {
     namespace fs = std::filesystem;
     if (data.room_order.empty()) {
@@ -242,7 +262,7 @@ bool WriteGameFile(const CGameData& data, const std::string& runner_image, const
     std::fill(file.Bytes().begin() + image_end, file.Bytes().end(), 0);
     file.Seek(file.Size());
     try {
-        WriteGameData(data, file, std::random_device{}());
+        WriteGameData(data, file, seed);
     } catch (const EStreamError& e) {
         error = std::string("cannot store the game data: ") + e.what();
         return false;
@@ -252,16 +272,20 @@ bool WriteGameFile(const CGameData& data, const std::string& runner_image, const
     fs::path target(out_path);
     fs::path temp = target;
     temp += ".part" + std::to_string(std::random_device{}() % 1000000);
+    errno = 0;
     if (!file.SaveToFile(temp.string())) {
+        // The cause is taken before the clean-up, which may set errno again.
+        const int cause = errno;
         fs::remove(temp, ec);
-        error = "cannot write " + out_path;
+        error = "cannot write " + out_path + (cause ? std::string(": ") + std::strerror(cause) : "");
         return false;
     }
     fs::permissions(temp, fs::perms(0755), fs::perm_options::replace, ec);
     if (!ec) fs::rename(temp, target, ec);
     if (ec) {
+        const std::string cause = ec.message();
         fs::remove(temp, ec);
-        error = "cannot write " + out_path + ": " + ec.message();
+        error = "cannot write " + out_path + ": " + cause;
         return false;
     }
     return true;

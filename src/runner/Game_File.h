@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,15 @@ bool LoadGameFile(const std::string& path, EGameImage kind, CGameData& data, std
                   const TLoadProgress& progress = {});
 
 // Writes the marker and the whole game data at the stream's position. `seed` chooses the
-// scrambling table and filler; any value gives data that reads back the same.
-void WriteGameData(const CGameData& data, CStream& out, uint32_t seed = 0x5EED1234u);
+// scrambling table and filler; any value gives data that reads back the same. Without
+// one it is derived from the content, so that the same game always gives the same bytes.
+void WriteGameData(const CGameData& data, CStream& out, std::optional<uint32_t> seed = 0x5EED1234u);
 
 // Runner image + zero padding + game data, as an executable file (mode 0755). Refuses a
 // model with an empty room order, which no reader would accept.
+// The data is scrambled with `seed`, or without one reproducibly (see WriteGameData).
 bool WriteGameFile(const CGameData& data, const std::string& runner_image, const std::string& out_path,
-                   std::string& error);
+                   std::string& error, std::optional<uint32_t> seed = std::nullopt);
 
 // The contents block of an extension package: an int32 seed, then the substituted bytes
 // of one compressed block per file whose kind is not 3 (action library), in file order.

@@ -13,11 +13,13 @@
 namespace {
 
 int CommandHelp(const std::vector<std::string>& args);
+THelpTopicPrinter g_help_topic = nullptr;
 
 // Every sub-command of the tool face; each family adds its line here. Commands of
 // subsystems above the runner are appended at start-up through AddRunnerCommand.
 std::vector<RCommand> kCommands = {
-    {"help", "orvana help [COMMAND]", "explain the commands, or one of them", CommandHelp},
+    {"help", "orvana help [COMMAND | FUNCTION | VARIABLE | CONSTANT | EVENT]",
+     "explain the commands, or one of them, or one built-in of the language", CommandHelp},
     {"run", "orvana run [options] GAME [game args...]", "play a game file (`orvana run --help`: options)",
      CommandRun},
     {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]... [--instances N]",
@@ -60,7 +62,7 @@ int CommandHelp(const std::vector<std::string>& args)
         return 0;
     }
     const RCommand* c = FindCommand(args[0]);
-    if (!c) return UnknownCommand(args[0]);
+    if (!c) return g_help_topic ? g_help_topic(args[0]) : UnknownCommand(args[0]);
     std::printf("usage: %s\n\n%s\n", c->usage, c->summary);
     return 0;
 }
@@ -79,6 +81,11 @@ void AddRunnerCommand(const RCommand& command)
 
 namespace {
 TFolderGameBuilder g_folder_builder = nullptr;
+}
+
+void SetHelpTopicPrinter(THelpTopicPrinter printer)
+{
+    g_help_topic = printer;
 }
 
 void SetFolderGameBuilder(TFolderGameBuilder builder)

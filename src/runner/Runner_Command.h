@@ -34,3 +34,9 @@ using TFolderGameBuilder = bool (*)(const std::string& folder, const std::string
                                     RCodePlaces& places, std::string& error);
 void SetFolderGameBuilder(TFolderGameBuilder builder);
 TFolderGameBuilder FolderGameBuilder();
+
+// `orvana help NAME` for a NAME that is no command: the reference entry of a built-in
+// function, variable, constant or event (the event names live with the project tools,
+// which set it at start-up). Returns the exit status.
+using THelpTopicPrinter = int (*)(const std::string& name);
+void SetHelpTopicPrinter(THelpTopicPrinter printer);

@@ -1,6 +1,7 @@
 #include "runner/Runner_Info.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "common/Support_Stream.h"
@@ -204,6 +205,11 @@ int CommandInfo(const std::vector<std::string>& args)
 {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
         return CommandError("usage: orvana info GAME");
+    std::error_code ec;
+    if (std::filesystem::is_directory(args[0], ec))
+        return CommandError(args[0] + ": is a folder, not a game file (for a project folder: `orvana check " +
+                            args[0] + "`, or `orvana pack " + args[0] +
+                            " -o GAME` and then `orvana info GAME`)");
     CGameData data;
     std::vector<std::string> errors;
     if (!LoadGameFile(args[0], EGameImage::Named, data, errors)) {

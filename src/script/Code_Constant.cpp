@@ -12,11 +12,6 @@
 
 namespace {
 
-struct RBuiltinConstant {
-    const char* name;
-    double value;
-};
-
 // In this order: a later entry of the same name would win (none repeats).
 // Colours are 0xBBGGRR; cr_arrrow is an old misspelling that games still use.
 // clang-format off
@@ -182,6 +177,11 @@ bool FindConstant(std::string_view name, RValue& out)
     if (it == t.newest.end()) return false;
     out = t.values[it->second];
     return true;
+}
+
+std::span<const RBuiltinConstant> BuiltinConstants()
+{
+    return kBuiltinConstants;
 }
 
 void ResetConstants()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,13 @@
 // from its first use on.
 
 void AddConstant(std::string_view name, const RValue& value);
+
+// The built-in constants alone, in table order (the reference lists them).
+struct RBuiltinConstant {
+    const char* name;
+    double value;
+};
+std::span<const RBuiltinConstant> BuiltinConstants();
 // Case-sensitive; the most recently added entry with that name.
 bool FindConstant(std::string_view name, RValue& out);
 

@@ -385,13 +385,14 @@ void RequestRoom(int32_t target)
 
 namespace {
 
-// Compiles and runs a piece of creation code; failures are reported with the
-// place in front and the entering goes on.
+// Compiles and runs a piece of creation code. Code that does not compile ends the
+// game, as an object's code does at start-up (it is only compiled here, when the room
+// is first entered); a run-time failure is reported and the entering goes on.
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& place)
 {
     CCode code(text, false);
     if (!code.Compile()) {
-        ReportError("COMPILATION ERROR in " + place + "\r" + LastErrorText(), false);
+        ReportError("COMPILATION ERROR in " + place + "\r" + LastErrorText(), true);
         ClearErrorFlag();
         return;
     }

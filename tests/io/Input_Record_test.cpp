@@ -95,6 +95,25 @@ TEST(InputRecord, HandWrittenFile)
     EXPECT_EQ(r.header.guid[15], 0x0f);
 }
 
+// Keys may be written by name, as game.toml names them, or by code (a number is always a code).
+TEST(InputRecord, KeysMayBeWrittenByName)
+{
+    const std::string head = FormatReplayHeader(Sample().header);
+    RReplay r;
+    std::string error;
+    ASSERT_TRUE(
+        ParseReplay(head + "at 2 1 down left 0\nat 3 1 down a 0\nat 4 1 up 7 0\nat 5 1 down shift lshift\n"
+                           "at 6 1 up f12 0\nat 7 1 down 37 0\nend 7\n",
+                    r, error))
+        << error;
+    const int32_t codes[][2] = {{37, 0}, {65, 0}, {7, 0}, {16, 160}, {123, 0}, {37, 0}};
+    ASSERT_EQ(r.entries.size(), std::size(codes));
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        EXPECT_EQ(r.entries[i].message.a, codes[i][0]) << i;
+        EXPECT_EQ(r.entries[i].message.b, codes[i][1]) << i;
+    }
+}
+
 TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
 {
     const std::string good = Text(Sample());
@@ -112,20 +131,37 @@ TEST(InputRecord, DamagedFilesAreRefusedWithTheReason)
         {good.substr(0, good.size() - 30),
          "the file is truncated (it stops before its end line)"},  // inside a line
         {good.substr(0, 40) + "\n", "line 2: expected \"game ID GUID\""},
-        {head + "at 2 1 down 300 0\nend 2\n", "line 5: damaged message \"at 2 1 down 300 0\""},
-        {head + "at 2 1 press 4\nend 2\n", "line 5: damaged message \"at 2 1 press 4\""},
-        {head + "at 2 1 jump 1\nend 2\n", "line 5: damaged message \"at 2 1 jump 1\""},
+        {head + "at 2 1 down 300 0\nend 2\n",
+         "line 5: expected \"down KEY SIDED\" with KEY a key code 0 to 255 or a key name (left, space, a, "
+         "f1, ...) "
+         "and SIDED 0, or 160 to 165 (or lshift, rshift, lcontrol, rcontrol, lalt, ralt) for a side's key, "
+         "not "
+         "\"at 2 1 down 300 0\""},
+        {head + "at 2 1 up lfet 0\nend 2\n", "line 5: expected \"up KEY SIDED\" ..."},
+        {head + "at 2 1 down left 37\nend 2\n", "line 5: expected \"down KEY SIDED\" ..."},
+        {head + "at 2 1 press 4\nend 2\n",
+         "line 5: expected \"press B\" with B 1 (left), 2 (right) or 3 (middle), not \"at 2 1 press 4\""},
+        {head + "at 2 1 jump 1\nend 2\n",
+         "line 5: expected a message after \"at ROUND STEP\": down, up, char, move, press, release, wheel, "
+         "focus, "
+         "close or joystick, not \"at 2 1 jump 1\""},
+        {head + "at 2 1 wheel 2\nend 2\n",
+         "line 5: expected \"wheel 1\" or \"wheel -1\", not \"at 2 1 wheel 2\""},
+        {head + "at 2 1 close now\nend 2\n", "line 5: expected \"close\" alone, not \"at 2 1 close now\""},
         {head + "at 3 1 close\nat 2 1 close\nend 3\n",
-         "line 6: messages must be in the order of their pumps"},
-        {head + "at 0 0 close\nend 3\n", "line 5: pump and step numbers must be positive"},
+         "line 6: messages must be in the order of their rounds"},
+        {head + "at 0 0 close\nend 3\n", "line 5: ROUND must be 1 or more, and STEP 0 or more"},
         {head + "end 2\nat 3 1 close\n", "line 6: text after the end line"},
-        {head + "at 5 1 close\nend 2\n", "line 6: the end comes before the last message"},
+        {head + "at 5 1 close\nend 2\n", "line 6: the end round comes before the round of the last message"},
     };
     for (const RCase& c : cases) {
         RReplay r;
         std::string error;
         EXPECT_FALSE(ParseReplay(c.text, r, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        const bool prefix = c.error.ends_with("...");
+        EXPECT_EQ(prefix ? error.substr(0, c.error.size() - 3) : error,
+                  prefix ? c.error.substr(0, c.error.size() - 3) : c.error)
+            << c.text;
     }
 }
 

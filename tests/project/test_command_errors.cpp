@@ -124,7 +124,7 @@ TEST_F(CommandErrors, PackRefusesCodeThatDoesNotCompile)
     const std::string project = Project("x = = 1;\n");
     RRun run = Orvana("pack -q " + project + " -o game.out");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(project + "/objects/step.osc:1: object obj_a, Step Event, action 1:"),
+    EXPECT_NE(run.err.find(project + "/objects/step.osc:1:5: object obj_a, Step Event, action 1:"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("was not written"), std::string::npos) << run.err;

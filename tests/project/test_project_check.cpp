@@ -90,11 +90,11 @@ TEST(Check, EveryFaultIsReportedWithItsFileResourceAndLine)
         EXPECT_EQ(p.text.substr(0, std::string(expected[i].text_start).size()), expected[i].text_start);
     }
     EXPECT_EQ(FormatCheckProblem(problems[2]),
-              "objects/obj_ball/step_0.osc:2: object obj_ball, Step Event, action 1:\n"
+              "objects/obj_ball/step_0.osc:2:5: object obj_ball, Step Event, action 1:\n"
               "    COMPILATION ERROR in code action\n"
               "    Error in code at line 2:\n"
               "       y = = 2\n"
-              "          ^\n"
+              "           ^\n"
               "    at position 5: Unexpected symbol in expression.\n");
 }
 
@@ -178,7 +178,7 @@ TEST(Check, CommandReportsOnStandardOutputAndFailsOnlyWithProblems)
     RRun run = Orvana("check " + project.string(), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find((project / "objects/obj_ball/step_0.osc").string() +
-                           ":2: object obj_ball, Step Event, action 1:\n"),
+                           ":2:5: object obj_ball, Step Event, action 1:\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("check: 7 problems\n"), std::string::npos) << run.out;
@@ -206,3 +206,29 @@ TEST(Check, CommandReportsOnStandardOutputAndFailsOnlyWithProblems)
 }
 
 }  // namespace
+
+// The caret stands under the character the error names, tabs of the code copied; the
+// first line gives FILE:LINE:COLUMN for editors when the code is a file of its own.
+TEST(Check, CaretStandsUnderTheNamedCharacter)
+{
+    struct {
+        const char* what;
+        RCheckProblem problem;
+        const char* formatted;
+    } cases[] = {
+        {"tab before the error",
+         {"a.osc", 3, 6, "script s",
+          "Error in code at line 3:\n   \tx = = 1\n     ^\nat position 6: Unexpected"},
+         "a.osc:3:6: script s:\n    Error in code at line 3:\n       \tx = = 1\n       \t    ^\n"
+         "    at position 6: Unexpected\n"},
+        {"just past the end of the line",
+         {"a.osc", 1, 4, "script s",
+          "Error in code at line 1:\n   x =\n    ^\nat position 4: Unexpected end"},
+         "a.osc:1:4: script s:\n    Error in code at line 1:\n       x =\n          ^\n"
+         "    at position 4: Unexpected end\n"},
+        {"code inside game.toml: no column",
+         {"game.toml", 23, 0, "object o", "Error in expression:MAX +\n position 5: Unexpected"},
+         "game.toml:23: object o:\n    Error in expression:MAX +\n     position 5: Unexpected\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatCheckProblem(c.problem), c.formatted) << c.what;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,7 @@ CGameData Load(const std::string& path)
 
 TEST_F(Command, MinimalExamplePacksAndUnpacksToTheSameText)
 {
-    const RRun pack = Orvana("pack " + kExample.string() + " -o " + At("minimal"));
+    const RRun pack = Orvana("pack " + kExample.string() + " -o " + At("minimal") + " -v");
     ASSERT_EQ(pack.status, 0) << pack.err;
     EXPECT_NE(pack.out.find("pack: reading scripts (2)"), std::string::npos) << pack.out;
     EXPECT_TRUE(fs::status(At("minimal")).permissions() ==
@@ -112,6 +113,40 @@ TEST_F(Command, UnpackThenPackGivesTheSameGame)
     const RRun pack = Orvana("pack " + At("project") + " -o " + At("again") + " -q --allow-errors");
     ASSERT_EQ(pack.status, 0) << pack.err;
     ExpectSameGame(game, Load(At("again")));
+}
+
+// The same project gives the same bytes, whenever its files were last touched; --seed
+// chooses another scrambling of the same game. Success is one line, or none with -q.
+TEST_F(Command, PackIsReproducibleAndQuiet)
+{
+    fs::copy(kExample, At("project"), fs::copy_options::recursive);
+    const RRun first = Orvana("pack " + At("project") + " -o " + At("first"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "pack: wrote " + At("first") + "\n");
+    EXPECT_EQ(first.err, "");
+
+    fs::last_write_time(At("project/game.toml"),
+                        fs::last_write_time(At("project/game.toml")) - std::chrono::hours(5));
+    const RRun second = Orvana("pack " + At("project") + " -o " + At("second") + " -q");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(Slurp(At("first")), Slurp(At("second")));
+
+    ASSERT_EQ(Orvana("pack " + At("project") + " -o " + At("seeded") + " -q --seed 7").status, 0);
+    ASSERT_EQ(Orvana("pack " + At("project") + " -o " + At("seeded_again") + " -q --seed=7").status, 0);
+    EXPECT_EQ(Slurp(At("seeded")), Slurp(At("seeded_again")));
+    EXPECT_NE(Slurp(At("seeded")), Slurp(At("first")));
+    ExpectSameGame(Load(At("first")), Load(At("seeded")));
+
+    // A change of content changes the bytes (the seed follows the content).
+    std::ofstream(At("project/scripts/scr_double.osc"), std::ios::app) << "\n// changed\n";
+    ASSERT_EQ(Orvana("pack " + At("project") + " -o " + At("changed") + " -q").status, 0);
+    EXPECT_NE(Slurp(At("changed")), Slurp(At("first")));
+
+    const RRun bad = Orvana("pack " + At("project") + " -o " + At("x") + " --seed -1");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--seed needs a whole number from 0 to 4294967295, not '-1'"), std::string::npos)
+        << bad.err;
 }
 
 TEST_F(Command, BadInputLeavesNoOutputBehind)
@@ -158,11 +193,13 @@ TEST_F(Command, UsageAndMissingInputsGiveOneLine)
         {"pack " + At("nowhere") + " -o " + At("x"),
          "orvana: " + At("nowhere") + ": no such project folder\n"},
         {"pack " + kExample.string(),
-         "orvana: pack: missing -o OUTPUT (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
+         "orvana: pack: missing -o OUTPUT (usage: orvana pack DIR -o OUT [-v] [--seed N] "
+         "[--allow-errors])\n"},
         {"pack -o " + At("x"),
-         "orvana: pack: missing input (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
+         "orvana: pack: missing input (usage: orvana pack DIR -o OUT [-v] [--seed N] [--allow-errors])\n"},
         {"pack " + kExample.string() + " -o " + At("x") + " --force",
-         "orvana: pack: unknown option '--force' (usage: orvana pack DIR -o OUT [--allow-errors])\n"},
+         "orvana: pack: unknown option '--force' (usage: orvana pack DIR -o OUT [-v] [--seed N] "
+         "[--allow-errors])\n"},
         {"unpack " + At("nothing") + " -o " + At("p"),
          "orvana: " + At("nothing") + ": Error: Cannot read the game file.\n"},
         {"unpack " + At("not_a_game") + " -o " + At("p"),

@@ -663,8 +663,14 @@ TEST_F(GameFileOnDisk, WriteGameFileFailuresLeaveNothingBehind)
     EXPECT_FALSE(fs::exists(Path("out")));
     game.room_order = {0};
     EXPECT_FALSE(WriteGameFile(game, image, Path("no/such/folder/out"), error));
-    EXPECT_NE(error.find("no/such/folder/out"), std::string::npos);
+    EXPECT_NE(error.find("no/such/folder/out: No such file or directory"), std::string::npos) << error;
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+
+    // The reason is the one of the step that failed, not of the clean-up after it.
+    fs::create_directories(Path("taken/inside"));
+    EXPECT_FALSE(WriteGameFile(game, image, Path("taken"), error));
+    EXPECT_EQ(error, "cannot write " + Path("taken") + ": Is a directory");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
 }  // namespace

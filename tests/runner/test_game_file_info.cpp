@@ -87,6 +87,9 @@ TEST_F(GameInfoCommand, BadFilesGiveOneLineNamingTheFile)
         {(m_dir / "missing").string(), "Error: Cannot read the game file."},
         {(m_dir / "small").string(), "Error: Not a valid game file."},
         {ORVANA_BINARY, "Error: Not a valid game file."},
+        {m_dir.string(), "is a folder, not a game file (for a project folder: `orvana check " +
+                             m_dir.string() + "`, or `orvana pack " + m_dir.string() +
+                             " -o GAME` and then `orvana info GAME`)"},
     };
     for (const auto& c : cases) {
         RResult r = Info(c.path);
