@@ -87,6 +87,8 @@ void CRichView::SetDefaults(const std::string& font, int32_t point_size, int32_t
     m_styles.clear();
     m_styleIndex.clear();
     m_lines.clear();
+    m_height = 0;
+    m_width = -1;
 }
 
 void CRichView::SetDocument(RRtfDocument document)
@@ -94,6 +96,7 @@ void CRichView::SetDocument(RRtfDocument document)
     m_document = std::move(document);
     m_lines.clear();
     m_height = 0;
+    m_width = -1;
 }
 
 TPlatformFont* CRichView::Font(const std::string& name, int32_t points, bool bold, bool italic)
@@ -133,6 +136,8 @@ int32_t CRichView::Width(int32_t style, const std::string& bytes)
 
 void CRichView::Layout(int32_t width)
 {
+    if (width == m_width) return;
+    m_width = width;
     m_lines.clear();
     const int32_t avail = std::max(width - 2 * kMargin, 1);
     int32_t y = kMargin;

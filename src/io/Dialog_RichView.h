@@ -26,7 +26,8 @@ class CRichView {
     // (12-point) Arial in black.
     void SetDefaults(const std::string& font, int32_t point_size, int32_t colour);
     void SetDocument(RRtfDocument document);
-    // Breaks the text into lines that fit `width` pixels (margins included).
+    // Breaks the text into lines that fit `width` pixels (margins included);
+    // nothing to do when it is laid out for that width already.
     void Layout(int32_t width);
     // The height of all lines with the margins: what a scroll bar ranges over.
     int32_t ContentHeight() const { return m_height; }
@@ -66,6 +67,7 @@ class CRichView {
     std::map<std::tuple<std::string, int32_t, bool, bool, int32_t, bool>, int32_t> m_styleIndex;
     std::vector<RLine> m_lines;
     int32_t m_height = 0;
+    int32_t m_width = -1;  // laid out for; -1 when not laid out
 };
 
 // A UTF-8 text in the code page the typefaces draw (Windows-1252); a

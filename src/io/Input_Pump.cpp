@@ -175,6 +175,20 @@ void TranslateWindowEvent(const RWindowEvent& e, std::vector<RInputMessage>& out
     }
 }
 
+namespace {
+void (*g_roundHook)() = nullptr;
+}  // namespace
+
+void SetMessageRoundHook(void (*hook)())
+{
+    g_roundHook = hook;
+}
+
+bool MessageRoundHookInstalled()
+{
+    return g_roundHook != nullptr;
+}
+
 void ProcessMessages()
 {
     ++g_pumpCount;
@@ -204,6 +218,7 @@ void ProcessMessages()
             ApplyInputMessage(typed);
         }
     }
+    if (g_roundHook) g_roundHook();
 }
 
 int64_t PumpCount()
