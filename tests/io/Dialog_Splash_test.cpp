@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Display_Window.h"
+#include "io/Dialog_Answers.h"
 #include "io/Dialog_Info.h"
 #include "io/Dialog_Panel.h"
 #include "io/Dialog_RichView.h"
+#include "io/Input_Pump.h"
 #include "io/golden_image.h"
+#include "platform/Platform_Window.h"
 
 namespace {
 
@@ -126,4 +130,112 @@ TEST(InfoWindow, GoldenWithScrollBar)
     RPixelImage plain{240, 160, std::vector<uint32_t>(240 * 160)};
     PaintGameInformation(small, plain.pixels.data(), 240, 160, 0, 0xE1FFFF);
     EXPECT_EQ(plain.pixels[size_t(80 * 240 + 235)], 0xFFFFFFE1u);
+}
+
+namespace {
+
+// What the message rounds saw while a splash waited in the game window.
+struct RSeen {
+    int32_t rounds = 0;
+    int32_t colour = -1;
+    bool in_game_window = false;
+    bool after_escape = false;  // still showing after Escape was released
+};
+RSeen g_seen;
+
+std::string WritePicture()
+{
+    const std::string path = ::testing::TempDir() + "splash_picture.png";
+    EXPECT_TRUE(WriteWholeFile(path, EncodePng(Quadrants())));
+    return path;
+}
+
+class SplashWindow : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(TPlatformWindow::StartVideo(true, &error)) << error;
+        SetScriptedDialogs(false);
+        ResetSplashSettings();
+        g_seen = RSeen{};
+    }
+    void TearDown() override
+    {
+        SetMessageRoundHook(nullptr);
+        EndSplash();
+    }
+};
+
+}  // namespace
+
+TEST_F(SplashWindow, GameWindowTakesTheSplashColourAndGetsItsOwnBack)
+{
+    SetWindowColour(0x123456);
+    g_SplashSettings.colour = 0x00FF00;
+    SetMessageRoundHook([] {
+        ++g_seen.rounds;
+        g_seen.colour = WindowColour();
+        g_seen.in_game_window = SplashInGameWindow();
+    });
+    ASSERT_TRUE(ShowSplashImage(WritePicture(), 50));  // returns when its delay has passed
+    EXPECT_GT(g_seen.rounds, 0);
+    EXPECT_EQ(g_seen.colour, 0x00FF00);
+    EXPECT_TRUE(g_seen.in_game_window);
+    EXPECT_EQ(WindowColour(), 0x123456);
+    EXPECT_FALSE(SplashInGameWindow());
+}
+
+TEST_F(SplashWindow, EscapeEndsItOnlyWithStopKeyAndTheCloseRequestAlways)
+{
+    const std::string picture = WritePicture();
+    // Stop key on: Escape released in the game window ends the splash.
+    SetMessageRoundHook([] { SplashKey(27); });
+    ASSERT_TRUE(ShowSplashImage(picture, 0));
+    EXPECT_FALSE(SplashInGameWindow());
+
+    // Stop key off: Escape does nothing, the close request (0) still ends it.
+    g_SplashSettings.stop_key = false;
+    SetMessageRoundHook([] {
+        if (g_seen.rounds++ == 0) {
+            SplashKey(27);
+            g_seen.after_escape = SplashInGameWindow();
+        } else {
+            SplashKey(0);
+        }
+    });
+    ASSERT_TRUE(ShowSplashImage(picture, 0));
+    EXPECT_TRUE(g_seen.after_escape);
+    EXPECT_FALSE(SplashInGameWindow());
+}
+
+TEST_F(SplashWindow, InformationWaitsInTheGameWindowOrWithFreezeAndElseRunsBeside)
+{
+    const RInfoSettings kept = g_InfoSettings;
+    g_InfoSettings.text = "{\\rtf1 How to play}";
+    g_InfoSettings.in_game_window = true;
+    SetMessageRoundHook([] {
+        ++g_seen.rounds;
+        g_seen.in_game_window = InfoInGameWindow();
+        CloseGameInformation();
+    });
+    ShowGameInformation();
+    EXPECT_EQ(g_seen.rounds, 1);
+    EXPECT_TRUE(g_seen.in_game_window);
+    EXPECT_FALSE(InfoInGameWindow());
+
+    // A window of its own without freeze: the call returns before any round.
+    g_seen = RSeen{};
+    g_InfoSettings.in_game_window = false;
+    g_InfoSettings.freeze_game = false;
+    ShowGameInformation();
+    EXPECT_EQ(g_seen.rounds, 0);
+    EXPECT_FALSE(InfoInGameWindow());
+    CloseGameInformation();
+
+    // With freeze it waits for the close.
+    g_InfoSettings.freeze_game = true;
+    ShowGameInformation();
+    EXPECT_EQ(g_seen.rounds, 1);
+    g_InfoSettings = kept;
 }
