@@ -86,6 +86,7 @@ void CRichView::SetDefaults(const std::string& font, int32_t point_size, int32_t
     m_defaultColour = colour;
     m_styles.clear();
     m_styleIndex.clear();
+    m_lastStyle = -1;
     m_lines.clear();
     m_height = 0;
     m_width = -1;
@@ -112,17 +113,21 @@ TPlatformFont* CRichView::Font(const std::string& name, int32_t points, bool bol
 
 int32_t CRichView::StyleOf(const RRtfRun& run)
 {
+    // Runs in a row mostly share their style: that one is answered without a search.
+    if (m_lastStyle >= 0 && run.SameStyle(m_lastRun)) return m_lastStyle;
+    m_lastRun = run;
+    m_lastRun.text.clear();
     const std::string& name = run.font.empty() ? m_defaultFont : run.font;
     // The reader's default size stands for "no size given": the view's own.
     const int32_t points = run.size == RRtfRun{}.size ? m_defaultPoints : std::max(1, (run.size + 1) / 2);
     const int32_t colour = run.colour < 0 ? m_defaultColour : run.colour;
     auto key = std::make_tuple(name, points, run.bold, run.italic, colour, run.underline);
     auto it = m_styleIndex.find(key);
-    if (it != m_styleIndex.end()) return it->second;
+    if (it != m_styleIndex.end()) return m_lastStyle = it->second;
     m_styles.push_back({Font(name, points, run.bold, run.italic), RgbFromColour(colour), run.underline});
     const int32_t index = int32_t(m_styles.size() - 1);
     m_styleIndex.emplace(std::move(key), index);
-    return index;
+    return m_lastStyle = index;
 }
 
 int32_t CRichView::Width(int32_t style, const std::string& bytes)

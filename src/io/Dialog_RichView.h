@@ -65,6 +65,8 @@ class CRichView {
     std::map<std::tuple<std::string, int32_t, bool, bool>, std::unique_ptr<TPlatformFont>> m_fonts;
     std::vector<RStyle> m_styles;
     std::map<std::tuple<std::string, int32_t, bool, bool, int32_t, bool>, int32_t> m_styleIndex;
+    RRtfRun m_lastRun;  // the style (without text) StyleOf last answered
+    int32_t m_lastStyle = -1;
     std::vector<RLine> m_lines;
     int32_t m_height = 0;
     int32_t m_width = -1;  // laid out for; -1 when not laid out
