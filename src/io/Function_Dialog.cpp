@@ -8,6 +8,7 @@
 #include "io/Dialog_Info.h"
 #include "io/Dialog_Message.h"
 #include "io/Dialog_Splash.h"
+#include "io/IO_Main.h"
 #include "io/Input_State.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
@@ -330,7 +331,14 @@ void SplashText(const RValue& file, const RValue& delay)
     IoClear();
 }
 
-// show_image and show_text set full screen and main for later splashes too.
+void SplashVideo(const RValue& file, const RValue& loop)
+{
+    if (!ShowSplashVideo(ArgText(file), SplashFlag(loop)))
+        ShowError("Video file not found (or name too long).", false);
+    IoClear();
+}
+
+// show_image, show_video and show_text set full screen and main for later splashes too.
 void SetFull(const RValue& full)
 {
     g_SplashSettings.fullscreen = SplashFlag(full);
@@ -344,6 +352,23 @@ BUILTIN(F_SplashShowImage)
 BUILTIN(F_SplashShowText)
 {
     SplashText(args[0], args[1]);
+}
+BUILTIN(F_SplashShowVideo)
+{
+    SplashVideo(args[0], args[1]);
+}
+// The page opens in the browser, so there is nothing to wait for and the delay has no use.
+BUILTIN(F_SplashShowWeb)
+{
+    const std::string url = AsText(args[0]);
+    if (SecureMode()) return ShowError("In secure mode you cannot open the web page " + url, false);
+    ShowSplashWeb(url);
+    IoClear();
+}
+BUILTIN(F_ShowVideo)
+{
+    SetFull(args[1]);
+    SplashVideo(args[0], args[2]);
 }
 BUILTIN(F_ShowImage)
 {
@@ -400,6 +425,9 @@ const RFunctionEntry kDialogFunctions[] = {
     {"splash_set_close_button", F_SplashSetCloseButton, 1},
     {"splash_show_image", F_SplashShowImage, 2},
     {"splash_show_text", F_SplashShowText, 2},
+    {"splash_show_video", F_SplashShowVideo, 2},
+    {"splash_show_web", F_SplashShowWeb, 2},
+    {"show_video", F_ShowVideo, 3},
     {"show_image", F_ShowImage, 3},
     {"show_text", F_ShowText, 4},
 };

@@ -182,6 +182,20 @@ void TranslateWindowEvent(const RWindowEvent& e, std::vector<RInputMessage>& out
     }
 }
 
+namespace {
+void (*g_roundHook)() = nullptr;
+}  // namespace
+
+void SetMessageRoundHook(void (*hook)())
+{
+    g_roundHook = hook;
+}
+
+bool MessageRoundHookInstalled()
+{
+    return g_roundHook != nullptr;
+}
+
 void ProcessMessages()
 {
     ++g_pumpCount;
@@ -211,6 +225,7 @@ void ProcessMessages()
             ApplyInputMessage(typed);
         }
     }
+    if (g_roundHook) g_roundHook();
 }
 
 int64_t PumpCount()

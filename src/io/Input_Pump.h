@@ -35,6 +35,10 @@ void TranslateWindowEvent(const RWindowEvent& event, std::vector<RInputMessage>&
 
 // One round of message processing.
 void ProcessMessages();
+// What runs at the end of every round: the information and splash windows
+// that stay open beside the game take their own events there.
+void SetMessageRoundHook(void (*hook)());
+bool MessageRoundHookInstalled();
 // How many rounds there have been in this run.
 int64_t PumpCount();
 

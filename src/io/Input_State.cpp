@@ -207,6 +207,11 @@ void SetInputBlockers(const RInputBlockers& blockers)
     g_blockers = blockers;
 }
 
+bool InputBlockersInstalled()
+{
+    return g_blockers.info_showing && g_blockers.splash_showing;
+}
+
 void SetCloseButtonHandler(void (*handler)())
 {
     g_closeButton = handler;

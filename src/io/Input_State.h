@@ -68,6 +68,7 @@ struct RInputBlockers {
     void (*stop_splash)() = nullptr;
 };
 void SetInputBlockers(const RInputBlockers& blockers);
+bool InputBlockersInstalled();
 
 // What the close request does when the close button is not Escape: the world
 // performs the close-button event of every instance.

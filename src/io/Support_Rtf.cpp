@@ -344,6 +344,8 @@ bool LooksLikeRtf(std::string_view text)
 
 RRtfDocument ReadRtf(std::string_view text)
 {
+    // A stored text may end in a NUL; like any rich-text control, the reader stops there.
+    text = text.substr(0, text.find('\0'));
     if (LooksLikeRtf(text)) return CRtfReader(text).Read();
     RRtfDocument doc;
     size_t start = 0;

@@ -39,8 +39,8 @@ struct RRtfDocument {
     std::vector<RRtfParagraph> paragraphs;
 };
 
-// Reads rich text. A text that does not begin with "{\rtf" is taken as plain
-// text: one paragraph per line.
+// Reads rich text, up to a NUL if there is one. A text that does not begin
+// with "{\rtf" is taken as plain text: one paragraph per line.
 RRtfDocument ReadRtf(std::string_view text);
 // The document's characters, paragraphs separated by '\n'.
 std::string RtfPlainText(const RRtfDocument& document);

@@ -7,6 +7,9 @@
 #include "graphics/Display_Device.h"
 #include "graphics/Draw_Main.h"
 #include "graphics/Transition_Main.h"
+#include "io/Dialog_Info.h"
+#include "io/Dialog_Panel.h"
+#include "io/Dialog_Splash.h"
 #include "io/Input_Pump.h"
 #include "io/Input_State.h"
 #include "particles/Particle_Effects.h"
@@ -102,6 +105,15 @@ const RHook kHooks[] = {
     {"io: other window events (runner)", [] { SetOtherWindowEventHandler(OtherWindowEvent); },
      OtherWindowEventHandlerInstalled},
     {"io: window to room (runner)", [] { SetWindowToRoom(WindowToRoom); }, WindowToRoomInstalled},
+    // io -> io: the information and splash windows take the game window's input
+    // while they show in it, and those open beside the game live on each message round.
+    {"io: information and splash windows (io)",
+     [] {
+         SetInputBlockers(
+             {InfoInGameWindow, CloseGameInformation, SplashInGameWindow, SplashKey, [] { SplashKey(0); }});
+         SetMessageRoundHook(ServiceDialogWindows);
+     },
+     [] { return InputBlockersInstalled() && MessageRoundHookInstalled(); }},
     // graphics -> runner: custom transitions run scripts with a temporary instance.
     {"graphics: custom transition call (runner)", [] { SetTransitionCall(TransitionCaller()); },
      TransitionCallInstalled},
@@ -127,9 +139,9 @@ const RHook kHooks[] = {
      FunctionKeyActionsInstalled},
 };
 
-// Not installed by anything yet, because their subsystems are not part of
-// this build: the windows that block input (SetInputBlockers) and the loop's
-// update_debug. Each is empty by default and then does nothing at its place.
+// Not installed by anything yet, because its subsystem is not part of this
+// build: the loop's update_debug. It is empty by default and then does
+// nothing at its place.
 
 }  // namespace
 

@@ -153,6 +153,32 @@ BUILTIN(F_SplashImage)
     CallBuiltin("splash_show_image", self, other, {args[0], RValue(0.0)});
 }
 
+BUILTIN(F_ShowVideo)
+{
+    CallBuiltin("show_video", self, other, {args[0], args[1], args[2]});
+}
+
+BUILTIN(F_SplashVideo)
+{
+    CallBuiltin("splash_show_video", self, other, {args[0], args[1]});
+}
+
+BUILTIN(F_SplashWeb)
+{
+    CallBuiltin("splash_show_web", self, other, {args[0], args[1]});
+}
+
+// The splash settings an action offers: caption, full screen, border, in the
+// game window, close button; the rest keep their values.
+BUILTIN(F_SplashSettings)
+{
+    CallBuiltin("splash_set_caption", self, other, {args[0]});
+    CallBuiltin("splash_set_fullscreen", self, other, {args[1]});
+    CallBuiltin("splash_set_border", self, other, {args[2]});
+    CallBuiltin("splash_set_main", self, other, {args[3]});
+    CallBuiltin("splash_set_close_button", self, other, {args[4]});
+}
+
 // The cursor sprite, and the system cursor shown (cr_default) or not (cr_none).
 BUILTIN(F_SetCursor)
 {
@@ -229,9 +255,6 @@ BUILTIN(F_IfSound)
     Answer(result, s && SampleIsPlaying(s->Sample()));
 }
 
-// Not here, because what they call is not built: action_show_video,
-// action_splash_video (no video player), action_splash_web (no web view), and
-// action_splash_settings (which five settings it takes is not settled).
 const RFunctionEntry kActionControlFunctions[] = {
     {"action_if_empty", F_IfEmpty, 3},
     {"action_if_collision", F_IfCollision, 3},
@@ -249,6 +272,10 @@ const RFunctionEntry kActionControlFunctions[] = {
     {"action_show_info", F_ShowInfo, 0},
     {"action_splash_text", F_SplashText, 1},
     {"action_splash_image", F_SplashImage, 1},
+    {"action_show_video", F_ShowVideo, 3},
+    {"action_splash_video", F_SplashVideo, 2},
+    {"action_splash_web", F_SplashWeb, 2},
+    {"action_splash_settings", F_SplashSettings, 5},
     {"action_webpage", F_Webpage, 1},
     {"action_set_cursor", F_SetCursor, 2},
     {"action_fullscreen", F_Fullscreen, 1},

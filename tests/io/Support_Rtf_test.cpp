@@ -74,6 +74,8 @@ TEST(Rtf, MalformedDeepAndHugeTextsAreReadSafely)
         {"{\\rtf1 {\\pict\\pngblip 89504e47}after}", "after"},
         {"{\\rtf1 \\u-4064?x}", "\xEF\x80\xA0x"},
         {"{\\rtf1 \\fs-5 \\f999 numbers\\cf77  ok}", "numbers ok"},
+        {std::string("{\\rtf1 kept}") + '\0' + "{\\rtf1 after the end}", "kept"},
+        {std::string("plain") + '\0' + "more", "plain"},
     };
     for (const RCase& c : cases) EXPECT_EQ(RtfPlainText(ReadRtf(c.text)), c.plain) << c.text;
 
