@@ -30,6 +30,7 @@ struct RRunOptions {
     std::string answers_path;        // --answers: the answers of dialogs, one a line
     int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
     std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
+    bool watch = false;              // --watch: play again whenever a file of the game changes
 };
 
 extern RRunOptions g_RunOptions;
