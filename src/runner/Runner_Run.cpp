@@ -237,8 +237,6 @@ bool PlainElfImage(const std::string& path)
     return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
 }
 
-}  // namespace
-
 // The run options in ORVANA_OPTIONS, if any; false with the one-line message.
 bool ReadEnvironmentOptions(RRunOptions& options, std::string& error)
 {
@@ -253,6 +251,8 @@ bool ReadEnvironmentOptions(RRunOptions& options, std::string& error)
     error = "ORVANA_OPTIONS: " + error;
     return false;
 }
+
+}  // namespace
 
 int CommandRun(const std::vector<std::string>& args)
 {

@@ -334,7 +334,7 @@ TEST_F(ShellRunTest, HelpExplainsEveryOption)
     RRunResult r = RunTool({"run", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--steps N", "--fast", "--seed N", "--log", "--help", "--record",
-                               "--replay", "--screenshot", "--time-frames"})
+                               "--replay", "--screenshot", "--time-frames", "--watch", "ORVANA_OPTIONS"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
