@@ -15,6 +15,7 @@
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Eval.h"
 #include "runner/Runner_Main.h"
+#include "script/Code_Error.h"
 #include "script/Code_Instance.h"
 #include "script/Code_Output.h"
 #include "script/Run_State.h"
@@ -140,6 +141,21 @@ void TakeSteps(long count)
     std::fflush(stdout);
 }
 
+// A fatal error ends the game, as in a run, and the session goes on: the abort
+// mark is cleared so that later errors are shown again.
+void SettleFatalError()
+{
+    if (!g_ErrorState.aborting) return;
+    if (g_session.game && g_RunState.running && g_RunState.room_change == ROOM_CHANGE_ABORT) {
+        CarryOutRoomChange();
+        GameEnd();
+        std::printf("the game ended: a fatal error\n");
+        std::fflush(stdout);
+    }
+    g_RunState.room_change = ROOM_CHANGE_NONE;
+    g_ErrorState.aborting = false;
+}
+
 // Runs one line beginning with ':'; false for :quit.
 bool RunReplCommand(const std::string& line)
 {
@@ -168,11 +184,13 @@ void ReadAndRun()
     while (reader.Read(input.empty() ? "orvana> " : "...> ", line)) {
         if (input.empty() && !line.empty() && line[0] == ':') {
             if (!RunReplCommand(line)) return;
+            SettleFatalError();
             continue;
         }
         input += input.empty() ? line : "\n" + line;
         if (OpenBraces(input) > 0) continue;
         if (input.find_first_not_of(" \t\r") != std::string::npos) RunEvalInput(input, g_session.self);
+        SettleFatalError();
         input.clear();
     }
     // The end of the input leaves the session like :quit; a terminal gets its line back.

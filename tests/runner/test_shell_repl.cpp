@@ -122,6 +122,9 @@ TEST_F(ShellReplTest, AReplSessionKeepsItsStateAndGoesOnAfterErrors)
         ":step 1\n"
         "global.total = x + 1\n"
         ":bogus\n"
+        "show_error('stop here', true)\n"  // even after a fatal error
+        "later + 1\n"                      // errors are still shown
+
         "= global.total\n"
         ":quit\n"
         "show_debug_message('never')\n";
@@ -132,6 +135,8 @@ TEST_F(ShellReplTest, AReplSessionKeepsItsStateAndGoesOnAfterErrors)
     EXPECT_NE(r.err.find("oops"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("unknown command ':bogus'"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("no game to step"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stop here"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Unknown variable later"), std::string::npos) << r.err;
     // A piped session keeps no history of its own.
     EXPECT_FALSE(fs::exists(root / ".local" / "state" / "orvana" / "history"));
 }
@@ -156,11 +161,13 @@ TEST_F(ShellReplTest, AReplOnAProjectStartsItsGameAndStepsWhenAsked)
         ":step 2\n"
         "= obj_counter.ticks\n"
         ":step 5\n"  // the first instance ends the game on its third step
-        ":step\n";
+        ":step\n"
+        "= nothing_set\n";  // the session goes on after its game
     RResult r = Orvana({"repl", "--project", (root / "project").string()}, input);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "created\n0\n42\ncreated\n2\n2\nthe game ended after step 3\n");
     EXPECT_NE(r.err.find("the game has ended"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Unknown variable nothing_set"), std::string::npos) << r.err;
 }
 
 }  // namespace
