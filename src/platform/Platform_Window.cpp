@@ -77,6 +77,12 @@ void TPlatformWindow::StopVideo()
     g_video_started = false;
 }
 
+std::string TPlatformWindow::VideoDriver()
+{
+    const char* name = g_video_started ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
 int32_t TPlatformWindow::ScreenWidth()
 {
     SDL_DisplayMode mode;

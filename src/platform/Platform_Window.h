@@ -80,6 +80,8 @@ class TPlatformWindow {
     // SDL cannot start.
     static bool StartVideo(bool headless, std::string* error);
     static void StopVideo();
+    // The name of the video driver SDL started ("x11", "wayland", "offscreen"); "" before.
+    static std::string VideoDriver();
     static int32_t ScreenWidth();
     static int32_t ScreenHeight();
     static int32_t ScreenFrequency();  // refresh rate in Hz; 0 when unknown

@@ -7,6 +7,7 @@
 #include "runner/Runner_Eval.h"
 #include "runner/Runner_Info.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_Repl.h"
 #include "runner/Runner_Suggest.h"
 #include "runner/Runner_Test.h"
 
@@ -22,8 +23,10 @@ std::vector<RCommand> kCommands = {
      "explain the commands, or one of them, or one built-in of the language", CommandHelp},
     {"run", "orvana run [options] GAME [game args...]", "play a game file (`orvana run --help`: options)",
      CommandRun},
-    {"eval", "orvana eval CODE | orvana eval -f FILE [--script NAME=FILE]... [--instances N]",
-     "run script code in an empty game and print what it shows", CommandEval},
+    {"eval", "orvana eval CODE | orvana eval -f FILE|- [--script NAME=FILE]... [--instances N]",
+     "run script code in an empty game and print what it shows, or an expression's value", CommandEval},
+    {"repl", "orvana repl [--project DIR]",
+     "type code a line at a time in one session (`:help` in it for its commands)", CommandRepl},
     {"info", "orvana info GAME", "list what a game file holds, section by section", CommandInfo},
     {"test", "orvana test PROJECT_DIR",
      "play every case in the project's tests/ folder and compare what it shows", CommandTest},

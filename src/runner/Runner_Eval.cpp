@@ -1,9 +1,11 @@
 #include "runner/Runner_Eval.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "runner/Runner_Command.h"
@@ -49,17 +51,104 @@ bool ShowErrorOnStderr(const std::string& text, bool)
     return false;
 }
 
+// A file's text; "-" is standard input.
 bool ReadFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     std::ostringstream s;
-    s << in.rdbuf();
+    if (path == "-") {
+        s << std::cin.rdbuf();
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        s << in.rdbuf();
+    }
     text = s.str();
     return true;
 }
 
+// The input without the blanks and semicolons that end it, so that `x + 1;` is
+// still an expression.
+std::string WithoutTrailingSemicolons(std::string text)
+{
+    while (!text.empty() && (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
+        text.pop_back();
+    return text;
+}
+
+// Runs compiled code; what escapes the interpreter's own error handling is
+// reported like a fatal error of a game, never as an abort of the process.
+template <class F>
+void Guarded(F&& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        ShowError(std::string("Unexpected error: ") + e.what(), true);
+    } catch (...) {
+        ShowError("Unexpected error: unknown exception", true);
+    }
+}
+
 }  // namespace
+
+std::string FormatEvalValue(const RValue& value)
+{
+    if (value.IsString()) {
+        const std::string text = value.str.str();
+        const char quote = text.find('"') == std::string::npos ? '"' : '\'';
+        return quote + text + quote;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value.real + 0.0);  // + 0.0: no "-0"
+    if (std::strtod(text, nullptr) != value.real) std::snprintf(text, sizeof text, "%.17g", value.real);
+    return text;
+}
+
+bool RunEvalInput(const std::string& input, CInstance* self)
+{
+    const bool shown_before = g_ErrorShown;
+    g_ErrorShown = false;
+    std::string text = input;
+    // `= EXPR` asks for the value of what would otherwise be a statement (a lone call).
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const bool value_asked = first != std::string::npos && text[first] == '=';
+    if (value_asked) text.erase(0, first + 1);
+    CCode program(text, false);
+    if (!value_asked && program.Compile()) {
+        Guarded([&] { ExecuteOrReport(self, self, program); });
+    } else {
+        const std::string program_error = value_asked ? std::string() : LastErrorText();
+        ClearErrorFlag();
+        CCode expression(WithoutTrailingSemicolons(text), true);
+        if (!expression.Compile()) {
+            // Not an expression either: the statements' error says more, unless a value was asked for.
+            PrintLines(stderr, value_asked ? LastErrorText() : program_error);
+            ClearErrorFlag();
+            g_ErrorShown = true;
+        } else {
+            Guarded([&] {
+                RValue value;
+                if (Execute(self, self, expression, value)) {
+                    PrintLines(stdout, FormatEvalValue(value));
+                } else {
+                    ShowError(LastErrorText(), false);
+                    ClearErrorFlag();
+                }
+            });
+        }
+    }
+    const bool ok = !g_ErrorShown;
+    g_ErrorShown = g_ErrorShown || shown_before;
+    return ok;
+}
+
+void StartEvalSession()
+{
+    RegisterAllFunctions();
+    SetDebugMessageSink(PrintDebugMessage);
+    SetErrorWindow(ShowErrorOnStderr);
+    InitGlobals();
+}
 
 int CommandEval(const std::vector<std::string>& args)
 {
@@ -99,29 +188,13 @@ int CommandEval(const std::vector<std::string>& args)
             return CommandError("eval: unexpected argument '" + a + "' (see `orvana help eval`)");
         }
     }
-    if (!have_program) return CommandError("eval: no code given (orvana eval CODE or orvana eval -f FILE)");
+    if (!have_program)
+        return CommandError(
+            "eval: no code given (orvana eval CODE or orvana eval -f FILE; -f - reads standard input)");
 
-    RegisterAllFunctions();
-    SetDebugMessageSink(PrintDebugMessage);
-    SetErrorWindow(ShowErrorOnStderr);
-    InitGlobals();
+    StartEvalSession();
     if (!CompileScripts()) return 1;
-
-    CCode code(program, false);
-    if (!code.Compile()) {
-        PrintLines(stderr, LastErrorText());
-        return 1;
-    }
     CInstance* self = CreateScratchInstance();
     for (long k = 1; k < instances; ++k) CreateScratchInstance();
-    // Whatever escapes the interpreter's own error handling is reported like a
-    // fatal error of a game, never as an abort of the process.
-    try {
-        ExecuteOrReport(self, self, code);
-    } catch (const std::exception& e) {
-        ShowError(std::string("Unexpected error: ") + e.what(), true);
-    } catch (...) {
-        ShowError("Unexpected error: unknown exception", true);
-    }
-    return g_ErrorShown ? 1 : 0;
+    return RunEvalInput(program, self) ? 0 : 1;
 }

@@ -332,7 +332,10 @@ void RunTheGame()
     g_LoopState.max_steps = g_RunOptions.steps;
     g_LoopState.library_init_code = g_gameData.library_init_code;
     CheckWiring();
-    RunGame();
+    if (g_RunOptions.play)
+        g_RunOptions.play();
+    else
+        RunGame();
     ReportScreenshotsNotTaken();
     ReportFrameTiming();
 }

@@ -30,6 +30,8 @@ struct RRunOptions {
     std::string answers_path;        // --answers: the answers of dialogs, one a line
     int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
     std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
+    bool watch = false;              // --watch: play again whenever a file of the game changes
+    void (*play)() = nullptr;        // plays the prepared game instead of the main loop (the REPL)
 };
 
 extern RRunOptions g_RunOptions;

@@ -14,7 +14,9 @@
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Main.h"
+#include "runner/Runner_RunOptions.h"
 #include "runner/Runner_Suggest.h"
+#include "runner/Runner_Watch.h"
 
 namespace {
 
@@ -54,15 +56,23 @@ const char kRunHelp[] =
     "  --audio-out FILE.wav\n"
     "                      mix the sound of the run in memory instead of playing it, and\n"
     "                      write it to FILE.wav (16-bit stereo) when the game ends\n"
+    "  --watch             play the game, and play it again from its start whenever a\n"
+    "                      file of GAME (a folder: any file in it) changes; a project\n"
+    "                      that no longer builds shows its errors and the game goes on\n"
     "  --help              show this text\n"
+    "\n"
+    "ORVANA_OPTIONS holds more options, split into words like a shell would (quotes,\n"
+    "no expansion); they come before those of the command line, which win. A packed\n"
+    "game reads its options only from there: its command line is the game's.\n"
     "\n"
     "exit status: 0 the game ran; 1 it could not start, a fatal error ended it (also\n"
     "with abort_on_error), a --screenshot was not saved, or with --strict any error\n"
     "was reported; 2 the command line was wrong.\n";
 
-const std::vector<std::string> kRunOptionNames = {
-    "--headless", "--steps",  "--fast",    "--seed",       "--log",         "--secure",    "--strict",
-    "--record",   "--replay", "--answers", "--screenshot", "--time-frames", "--audio-out", "--help"};
+const std::vector<std::string> kRunOptionNames = {"--headless",  "--steps",   "--fast",       "--seed",
+                                                  "--log",       "--secure",  "--strict",     "--record",
+                                                  "--replay",    "--answers", "--screenshot", "--time-frames",
+                                                  "--audio-out", "--watch",   "--help"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -76,14 +86,20 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
 }
 
 // Parses `[options] GAME [game args...]`; on a problem returns false with the
-// one-line message in `error`. `help` is set for --help.
+// one-line message in `error`. `help` is set for --help. With `options_only` (the
+// words of ORVANA_OPTIONS) every word must be an option and no game follows;
+// otherwise `game_at` learns where GAME is among `args`.
 bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options, bool& help,
-                     std::string& error)
+                     std::string& error, bool options_only = false, size_t* game_at = nullptr)
 {
     help = false;
     size_t i = 0;
     for (; i < args.size(); ++i) {
         std::string word = args[i];
+        if (options_only && (word == "--" || word.size() < 2 || word[0] != '-')) {
+            error = "'" + word + "' is not an option; only options go there";
+            return false;
+        }
         if (word == "--") {
             ++i;
             break;
@@ -128,6 +144,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
         } else if (word == "--strict") {
             if (!noValue()) return false;
             options.strict = true;
+        } else if (word == "--watch") {
+            if (options_only) {
+                error = "--watch goes on the command line";
+                return false;
+            }
+            if (!noValue()) return false;
+            options.watch = true;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {
@@ -185,10 +208,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
             return false;
         }
     }
+    if (options_only) return true;
     if (i >= args.size()) {
         error = "no game file given (usage: orvana run [options] GAME [game arguments...])";
         return false;
     }
+    if (game_at) *game_at = i;
     options.game_path = args[i];
     options.parameters.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     return true;
@@ -212,6 +237,21 @@ bool PlainElfImage(const std::string& path)
     return tableEnd != 0 && static_cast<uint64_t>(FileSize(path)) == tableEnd;
 }
 
+// The run options in ORVANA_OPTIONS, if any; false with the one-line message.
+bool ReadEnvironmentOptions(RRunOptions& options, std::string& error)
+{
+    const char* text = std::getenv("ORVANA_OPTIONS");
+    if (!text) return true;
+    std::vector<std::string> words;
+    bool help = false;
+    if (SplitOptionWords(text, words, error) && ParseRunOptions(words, options, help, error, true)) {
+        if (!help) return true;
+        error = "--help is not a run option";
+    }
+    error = "ORVANA_OPTIONS: " + error;
+    return false;
+}
+
 }  // namespace
 
 int CommandRun(const std::vector<std::string>& args)
@@ -219,10 +259,21 @@ int CommandRun(const std::vector<std::string>& args)
     RRunOptions options;
     bool help = false;
     std::string error;
-    if (!ParseRunOptions(args, options, help, error)) return CommandError(error);
+    size_t game_at = 0;
+    if (!ReadEnvironmentOptions(options, error)) return CommandError(error);
+    if (!ParseRunOptions(args, options, help, error, false, &game_at)) return CommandError(error);
     if (help) {
         std::fputs(kRunHelp, stdout);
         return 0;
+    }
+    if (options.watch) {
+        // The watcher plays each round in a program of its own, started with these
+        // words less --watch (the game's own arguments are left as they are).
+        std::vector<std::string> round;
+        for (size_t i = 0; i < args.size(); ++i)
+            if (i >= game_at || args[i] != "--watch") round.push_back(args[i]);
+        if (!options.headless && !DisplayReady("use --headless to run without one")) return 1;
+        return WatchAndRun(options.game_path, round);
     }
     CBuiltGame built;
     if (FolderExists(options.game_path)) {
@@ -237,6 +288,7 @@ int CommandRun(const std::vector<std::string>& args)
     // The reader takes the path as this system names it.
     options.game_path = NativePath(options.game_path);
     if (!StartInputSession(options, error)) return CommandError(error);
+    if (!options.headless && !DisplayReady("use --headless to run without one")) return 1;
     return RunGame(options);
 }
 
@@ -251,11 +303,24 @@ bool PlayOwnGameData(int argc, char** argv, int& status)
     if (marker < 0) return false;
 
     RRunOptions options;
+    std::string error;
+    if (!ReadEnvironmentOptions(options, error)) {
+        status = CommandError(error);
+        return true;
+    }
     options.game_face = true;
     options.game_path = self;
     // The game takes no options: every word is the game's, its own name first.
     options.parameters.assign(argv, argv + argc);
     if (options.parameters.empty()) options.parameters.push_back(self);
+    if (!StartInputSession(options, error)) {
+        status = CommandError(error);
+        return true;
+    }
+    if (!options.headless && !DisplayReady("set ORVANA_OPTIONS=--headless to run without one")) {
+        status = 1;
+        return true;
+    }
     status = RunOwnGame(options, image, marker);
     return true;
 }

@@ -52,10 +52,13 @@ class ShellRunTest : public ::testing::Test {
         fs::remove_all(root, ec);
     }
 
-    // Runs a program in root/work without a display, so messages go to standard error.
-    RRunResult Run(const std::vector<std::string>& words)
+    // Runs a program in root/work without a display, so messages go to standard error;
+    // `environment` holds more NAME=VALUE settings for it.
+    RRunResult Run(const std::vector<std::string>& words, const std::vector<std::string>& environment = {})
     {
-        std::string cmd = "cd " + Quote((root / "work").string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY";
+        std::string cmd = "cd " + Quote((root / "work").string()) +
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ORVANA_OPTIONS";
+        for (const std::string& e : environment) cmd += " " + Quote(e);
         for (const std::string& w : words) cmd += " " + Quote(w);
         cmd += " >" + Quote((root / "out.txt").string()) + " 2>" + Quote((root / "err.txt").string()) +
                " </dev/null";
@@ -66,10 +69,10 @@ class ShellRunTest : public ::testing::Test {
         r.err = ReadText(root / "err.txt");
         return r;
     }
-    RRunResult RunTool(std::vector<std::string> args)
+    RRunResult RunTool(std::vector<std::string> args, const std::vector<std::string>& environment = {})
     {
         args.insert(args.begin(), ORVANA_BINARY);
-        return Run(args);
+        return Run(args, environment);
     }
 
     // A default room record (eight layers, eight views, no instances or tiles)
@@ -176,7 +179,7 @@ TEST_F(ShellRunTest, TimedFramesAreReportedOnStandardError)
 TEST_F(ShellRunTest, AGameFileRunsByItselfWithEveryArgumentForTheGame)
 {
     fs::path game = WriteGame(SmallGame());
-    RRunResult r = Run({game.string(), "--bogus", "run", "--help"});
+    RRunResult r = Run({game.string(), "--bogus", "run", "--help"}, {"ORVANA_OPTIONS=--headless"});
     EXPECT_EQ(r.status, 0) << r.err;
     // The game face prints nothing of its own (no --log): the game ran and ended by itself.
     EXPECT_EQ(r.out, "") << r.out;
@@ -219,7 +222,7 @@ TEST_F(ShellRunTest, BadGameFilesShowTheirMessageAndExitNonZero)
 
     // The same through the game face: the data is in the program's own image.
     fs::permissions(root / "games" / "wrong.exe", fs::perms::owner_all);
-    RRunResult r = Run({(root / "games" / "wrong.exe").string(), "arg"});
+    RRunResult r = Run({(root / "games" / "wrong.exe").string(), "arg"}, {"ORVANA_OPTIONS=--headless"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Error: Wrong version number.\n");
     EXPECT_FALSE(TempFoldersLeft());
@@ -331,8 +334,97 @@ TEST_F(ShellRunTest, HelpExplainsEveryOption)
     RRunResult r = RunTool({"run", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--steps N", "--fast", "--seed N", "--log", "--help", "--record",
-                               "--replay", "--screenshot", "--time-frames"})
+                               "--replay", "--screenshot", "--time-frames", "--watch", "ORVANA_OPTIONS"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+class ShellOptionsTest : public ShellRunTest {
+  protected:
+    // A game whose one room prints what the game was given and a random number, then ends.
+    static CGameData TellingGame()
+    {
+        CGameData data = SmallGame();
+        data.rooms.slots[0].record = RoomRecord(
+            "show_debug_message(string(parameter_count()) + ' ' + parameter_string(1) + ' ' + "
+            "string(irandom(1000000))); game_end();");
+        return data;
+    }
+};
+
+TEST_F(ShellOptionsTest, APackedGameTakesItsRunOptionsFromTheEnvironment)
+{
+    const fs::path game = WriteGame(TellingGame());
+    // Quotes group as in a shell: the recording's name has a blank in it.
+    RRunResult r = Run({game.string(), "first", "--log"},
+                       {"ORVANA_OPTIONS=--headless --fast --seed 5 --log --record 'the input.rec'"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The game's own words still reach the game, an option-like one too.
+    EXPECT_EQ(r.out.rfind("2 first ", 0), 0u) << r.out;
+    EXPECT_TRUE(fs::exists(root / "work" / "the input.rec"));
+
+    // The same seed through `orvana run` gives the same number; the command line
+    // comes after the variable and wins.
+    RRunResult same = RunTool({"run", "--seed", "5", game.string(), "first", "--log"},
+                              {"ORVANA_OPTIONS=--headless --log --seed 9"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, r.out);
+    RRunResult other =
+        RunTool({"run", game.string(), "first", "--log"}, {"ORVANA_OPTIONS=--headless --log --seed 9"});
+    EXPECT_NE(other.out, r.out);
+}
+
+TEST_F(ShellOptionsTest, BadEnvironmentOptionsGiveOneLine)
+{
+    const std::string game = WriteGame(TellingGame()).string();
+    struct Case {
+        const char* options;
+        const char* names;
+    } cases[] = {
+        {"--headless --bogus", "unknown option '--bogus'"},
+        {"--headless game.exe", "'game.exe' is not an option"},
+        {"--headless --steps", "--steps needs a number of steps"},
+        {"--record 'open", "a ' is not closed"},
+        {"--record \"open", "a \" is not closed"},
+        {"--headless \\", "ends in a backslash"},
+        {"--watch", "--watch goes on the command line"},
+        {"--help", "--help is not a run option"},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {true, false}) {
+            const std::string setting = std::string("ORVANA_OPTIONS=") + c.options;
+            RRunResult r = packed ? Run({game}, {setting}) : RunTool({"run", "--headless", game}, {setting});
+            EXPECT_EQ(r.status, 2) << c.options;
+            EXPECT_EQ(r.err.rfind("orvana: ORVANA_OPTIONS: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.names), std::string::npos) << c.options << " -> " << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    EXPECT_FALSE(fs::exists(root / "work" / "kept.txt"));
+}
+
+TEST_F(ShellRunTest, AWindowedRunWithoutADisplaySaysSoAndFails)
+{
+    const std::string game = WriteGame(SmallGame()).string();
+    // No display at all; SDL's X11 driver forced with no server; a display that
+    // does not answer, where SDL would fall back to drawing nowhere.
+    const std::vector<std::vector<std::string>> settings = {
+        {}, {"SDL_VIDEODRIVER=x11"}, {"DISPLAY=:97", "XDG_RUNTIME_DIR=" + root.string()}};
+    for (const std::vector<std::string>& env : settings)
+        for (bool packed : {true, false}) {
+            RRunResult r = packed ? Run({game}, env) : RunTool({"run", game}, env);
+            EXPECT_EQ(r.status, 1) << (env.empty() ? "" : env[0]);
+            EXPECT_EQ(r.err.rfind("orvana: no display to open the game window", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(packed ? "ORVANA_OPTIONS=--headless" : "use --headless"), std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    EXPECT_FALSE(fs::exists(root / "work" / "kept.txt"));  // no game was started
+    EXPECT_FALSE(TempFoldersLeft());
 }
 
 }  // namespace
