@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "debug/Debug_Session.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
@@ -21,7 +22,10 @@
 
 int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler)
 {
-    return GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
+    const int events = GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
+    // The debug window's commands run where the game window's events do.
+    DebugSessionProcessMessages();
+    return events;
 }
 
 void WindowToRoom(double wx, double wy, double& x, double& y)

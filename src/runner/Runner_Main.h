@@ -30,6 +30,8 @@ struct RRunOptions {
     std::string answers_path;        // --answers: the answers of dialogs, one a line
     int64_t time_frames_after = -1;  // --time-frames W: time the frames after the first W
     std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
+    bool debug = false;              // --debug: debug mode, whatever the game's settings say
+    std::string debug_script;        // --debug-script: the debug window's commands from a file
 };
 
 extern RRunOptions g_RunOptions;

@@ -54,6 +54,10 @@ const char kRunHelp[] =
     "  --audio-out FILE.wav\n"
     "                      mix the sound of the run in memory instead of playing it, and\n"
     "                      write it to FILE.wav (16-bit stereo) when the game ends\n"
+    "  --debug             debug mode: the debug window opens beside the game (not with\n"
+    "                      --headless) and debug_mode reads 1 (see docs/debugging.md)\n"
+    "  --debug-script FILE debug mode, with the debug window's commands read from FILE and\n"
+    "                      what it would show printed on standard output\n"
     "  --help              show this text\n"
     "\n"
     "exit status: 0 the game ran; 1 it could not start, a fatal error ended it (also\n"
@@ -61,8 +65,9 @@ const char kRunHelp[] =
     "was reported; 2 the command line was wrong.\n";
 
 const std::vector<std::string> kRunOptionNames = {
-    "--headless", "--steps",  "--fast",    "--seed",       "--log",         "--secure",    "--strict",
-    "--record",   "--replay", "--answers", "--screenshot", "--time-frames", "--audio-out", "--help"};
+    "--headless",  "--steps",  "--fast",         "--seed",    "--log",        "--secure",
+    "--strict",    "--record", "--replay",       "--answers", "--screenshot", "--time-frames",
+    "--audio-out", "--debug",  "--debug-script", "--help"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -128,6 +133,17 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
         } else if (word == "--strict") {
             if (!noValue()) return false;
             options.strict = true;
+        } else if (word == "--debug") {
+            if (!noValue()) return false;
+            options.debug = true;
+        } else if (word == "--debug-script") {
+            if (!takeValue("a file name")) return false;
+            if (value.empty()) {
+                error = "option --debug-script needs a file name";
+                return false;
+            }
+            options.debug = true;
+            options.debug_script = value;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {
