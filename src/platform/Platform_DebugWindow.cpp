@@ -158,7 +158,14 @@ bool TPlatformDebugWindow::BeginFrame()
     if (!Visible() || m_in_frame) return false;
     SDL_PumpEvents();
     ImGui::SetCurrentContext(static_cast<ImGuiContext*>(m_ui));
-    ImGui_ImplOpenGL3_NewFrame();
+    {
+        // The drawing objects are made on the first frame, in this window's
+        // context; the game's is current again while the widgets are laid out,
+        // since their commands may run game code that draws.
+        CKeepCurrentContext keep;
+        SDL_GL_MakeCurrent(m_window, m_context);
+        ImGui_ImplOpenGL3_NewFrame();
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     m_in_frame = true;
