@@ -15,7 +15,7 @@ std::unique_ptr<TPlatformDebugWindow> g_window;
 
 // The tool's own window: the debug panel at the left, the information
 // windows float beside it.
-constexpr int kPanelWidth = 260, kWindowWidth = 620, kWindowHeight = 520;
+constexpr int kPanelWidth = 260, kWindowWidth = 680, kWindowHeight = 520;
 
 // One text question at a time, as the input boxes of the window ask them.
 struct RQuestion {
