@@ -87,6 +87,25 @@ void AskLocal()
         [](const std::string& text) { DebugShowLocal(text); });
 }
 
+// The menus' shortcuts, while no text is being typed.
+void Shortcuts()
+{
+    if (ImGui::GetIO().WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
+    const struct {
+        char letter;
+        bool alt;
+        void (*action)();
+    } keys[] = {
+        {'R', true, DebugRun},           {'P', true, DebugPause},      {'S', true, [] { DebugStep(); }},
+        {'N', true, DebugRestart},       {'A', false, AskAddWatch},    {'H', false, AskChangeWatch},
+        {'C', false, DebugClearWatches}, {'L', false, AskLoadWatches}, {'S', false, AskSaveWatches},
+        {'E', false, AskExecute},
+    };
+    for (const auto& key : keys)
+        if (TPlatformDebugWindow::ShortcutPressed(key.letter, key.alt)) key.action();
+    if (TPlatformDebugWindow::DeletePressed()) DeleteWatch();
+}
+
 void Button(const char* label, const char* hint, bool enabled, void (*action)())
 {
     ImGui::BeginDisabled(!enabled);
@@ -293,6 +312,7 @@ void DebugWindowFrame()
     }
     if (!g_window->BeginFrame()) return;
     DebugUpdateMouse();
+    Shortcuts();
     MainPanel();
     RDebugState& state = DebugState();
     InfoWindow(state.globals, 0);

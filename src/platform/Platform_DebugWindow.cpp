@@ -188,6 +188,20 @@ void TPlatformDebugWindow::EndFrame()
     SDL_GL_SwapWindow(m_window);
 }
 
+bool TPlatformDebugWindow::ShortcutPressed(char letter, bool alt)
+{
+    if (letter < 'A' || letter > 'Z') return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl || io.KeyAlt != alt) return false;
+    // The widgets' key table is indexed by SDL's scancodes.
+    return ImGui::IsKeyPressed(SDL_SCANCODE_A + (letter - 'A'), false);
+}
+
+bool TPlatformDebugWindow::DeletePressed()
+{
+    return ImGui::IsKeyPressed(SDL_SCANCODE_DELETE, false);
+}
+
 void TPlatformDebugWindow::Idle(int32_t ms)
 {
     SDL_Delay(static_cast<Uint32>(ms > 0 ? ms : 0));

@@ -38,6 +38,12 @@ class TPlatformDebugWindow {
     // Draws the frame and shows it.
     void EndFrame();
 
+    // Inside a frame: true once when the letter key (A to Z) went down with
+    // Ctrl held, and Alt held exactly when `alt` is set.
+    static bool ShortcutPressed(char letter, bool alt);
+    // Inside a frame: true once when the Delete key went down.
+    static bool DeletePressed();
+
     // Waits about `ms` milliseconds of real time (also under a virtual clock),
     // so that a paused game does not spin.
     static void Idle(int32_t ms);
