@@ -8,7 +8,7 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config zlib1g-dev libsdl2-dev libx11-
           libpng-dev libgif-dev libjpeg62-turbo-dev libgl1-mesa-dri libegl-mesa0
           libgtest-dev libgmock-dev libtomlplusplus-dev libpugixml-dev
           libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libsqlite3-dev libenet-dev
-          libffi-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libmpv-dev
+          libffi-dev libimgui-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libmpv-dev
           libreadline-dev
           clang-format)
 BENCH_PACKAGES=(lua5.4 love xvfb sndfile-programs fluidsynth time)

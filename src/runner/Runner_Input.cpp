@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/Game_Settings.h"
+#include "debug/Debug_Session.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Window.h"
 #include "graphics/Function_Display.h"
@@ -25,7 +26,10 @@
 
 int PumpGameWindow(const std::function<void(const RWindowEvent&)>& handler)
 {
-    return GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
+    const int events = GameWindow().Exists() ? GameWindow().PumpEvents(handler) : 0;
+    // The debug window's commands run where the game window's events do.
+    DebugSessionProcessMessages();
+    return events;
 }
 
 void WindowToRoom(double wx, double wy, double& x, double& y)

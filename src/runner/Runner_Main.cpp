@@ -9,6 +9,8 @@
 
 #include "common/Game_Settings.h"
 #include "common/Support_Text.h"
+#include "debug/Debug_Main.h"
+#include "debug/Debug_Session.h"
 #include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Display_Load.h"
@@ -283,6 +285,13 @@ void PrintDebugMessage(std::string_view text)
     std::fflush(stdout);
 }
 
+// In debug mode show_debug_message also goes to the debug window's messages.
+void DebugModeMessage(std::string_view text)
+{
+    DebugAddMessage(text);
+    if (g_RunOptions.log) PrintDebugMessage(text);
+}
+
 // One stage of preparing a game. A stage whose subsystem is not part of this
 // build yet has no work; it still reports its progress, so the bar moves the
 // same way whichever stages exist.
@@ -332,10 +341,19 @@ void RunTheGame()
     g_LoopState.max_steps = g_RunOptions.steps;
     g_LoopState.library_init_code = g_gameData.library_init_code;
     CheckWiring();
-    if (g_RunOptions.play)
+    // The REPL plays the prepared game its own way; a game started for
+    // debugging runs with the debug window, which may pause it; the run is
+    // over once the game has ended.
+    if (g_RunOptions.play) {
         g_RunOptions.play();
-    else
+    } else if (g_WorldVariables.debug_mode) {
+        SetDebugMessageSink(DebugModeMessage);
+        DebugSessionStart();
+        DebugSessionRun();
+        DebugSessionEnd();
+    } else {
         RunGame();
+    }
     ReportScreenshotsNotTaken();
     ReportFrameTiming();
 }
@@ -387,7 +405,7 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
     g_Settings = g_gameData.settings;
     // What the game reads as game_id, debug_mode, temp_directory and program_directory.
     g_WorldVariables.game_id = g_gameData.game_id;
-    g_WorldVariables.debug_mode = g_gameData.debug_mode;
+    g_WorldVariables.debug_mode = g_gameData.debug_mode || g_RunOptions.debug;
     g_WorldVariables.secure_mode = g_RunOptions.secure;
     g_WorldVariables.temp_directory = TempDir();
     std::error_code ec;
@@ -398,8 +416,6 @@ bool LoadAndRun(const std::function<bool(std::vector<std::string>&)>& load)
                    g_RunOptions.parameters);
     try {
         if (!Prepare()) return false;
-        // The debug window does not exist yet, so a game started for debugging
-        // runs like any other and ends the program when it ends.
         RunTheGame();
     } catch (...) {
         CloseProgress();
@@ -417,6 +433,11 @@ int Run(const RRunOptions& options, const std::function<bool(std::vector<std::st
     SetVirtualClock(options.fast);
     SetErrorsToStandardOutput(options.log);
     if (options.log) SetDebugMessageSink(PrintDebugMessage);
+    std::string scriptError;
+    if (!DebugSessionPrepare({!options.headless, options.debug_script}, scriptError)) {
+        std::fprintf(stderr, "orvana: %s\n", scriptError.c_str());
+        return 2;
+    }
     ResetErrorState();
     RegisterAllFunctions();
     InstallGameWiring();

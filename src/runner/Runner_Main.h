@@ -32,6 +32,8 @@ struct RRunOptions {
     std::string audio_out;           // --audio-out: the mix of the run is written there as WAV
     bool watch = false;              // --watch: play again whenever a file of the game changes
     void (*play)() = nullptr;        // plays the prepared game instead of the main loop (the REPL)
+    bool debug = false;              // --debug: debug mode, whatever the game's settings say
+    std::string debug_script;        // --debug-script: the debug window's commands from a file
 };
 
 extern RRunOptions g_RunOptions;

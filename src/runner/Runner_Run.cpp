@@ -59,6 +59,10 @@ const char kRunHelp[] =
     "  --watch             play the game, and play it again from its start whenever a\n"
     "                      file of GAME (a folder: any file in it) changes; a project\n"
     "                      that no longer builds shows its errors and the game goes on\n"
+    "  --debug             debug mode: the debug window opens beside the game (not with\n"
+    "                      --headless) and debug_mode reads 1 (see docs/debugging.md)\n"
+    "  --debug-script FILE debug mode, with the debug window's commands read from FILE and\n"
+    "                      what it would show printed on standard output\n"
     "  --help              show this text\n"
     "\n"
     "ORVANA_OPTIONS holds more options, split into words like a shell would (quotes,\n"
@@ -69,10 +73,10 @@ const char kRunHelp[] =
     "with abort_on_error), a --screenshot was not saved, or with --strict any error\n"
     "was reported; 2 the command line was wrong.\n";
 
-const std::vector<std::string> kRunOptionNames = {"--headless",  "--steps",   "--fast",       "--seed",
-                                                  "--log",       "--secure",  "--strict",     "--record",
-                                                  "--replay",    "--answers", "--screenshot", "--time-frames",
-                                                  "--audio-out", "--watch",   "--help"};
+const std::vector<std::string> kRunOptionNames = {
+    "--headless",  "--steps",  "--fast",   "--seed",         "--log",        "--secure",
+    "--strict",    "--record", "--replay", "--answers",      "--screenshot", "--time-frames",
+    "--audio-out", "--watch",  "--debug",  "--debug-script", "--help"};
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value)
 {
@@ -151,6 +155,17 @@ bool ParseRunOptions(const std::vector<std::string>& args, RRunOptions& options,
             }
             if (!noValue()) return false;
             options.watch = true;
+        } else if (word == "--debug") {
+            if (!noValue()) return false;
+            options.debug = true;
+        } else if (word == "--debug-script") {
+            if (!takeValue("a file name")) return false;
+            if (value.empty()) {
+                error = "option --debug-script needs a file name";
+                return false;
+            }
+            options.debug = true;
+            options.debug_script = value;
         } else if (word == "--steps") {
             if (!takeValue("a number of steps")) return false;
             if (!ParseInteger(value, 0, INT64_MAX, number)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "debug/Debug_Main.h"
 #include "extension/Extension_Main.h"
 #include "graphics/Display_Device.h"
 #include "graphics/Draw_Main.h"
@@ -134,14 +135,13 @@ const RHook kHooks[] = {
          g_LoopHooks.final_extensions = FinalExtensions;
      },
      [] { return g_LoopHooks.init_extensions && g_LoopHooks.final_extensions; }},
+    // world -> debug: the debug window is updated after every step.
+    {"world: debug window update (debug)", [] { g_LoopHooks.update_debug = DebugUpdate; },
+     [] { return g_LoopHooks.update_debug != nullptr; }},
     // world -> runner
     {"world: function key actions (runner)", [] { SetFunctionKeyActions(GameFunctionKeys()); },
      FunctionKeyActionsInstalled},
 };
-
-// Not installed by anything yet, because its subsystem is not part of this
-// build: the loop's update_debug. It is empty by default and then does
-// nothing at its place.
 
 }  // namespace
 

@@ -297,6 +297,34 @@ void RunGame()
     if (!g_RunState.running) GameEnd();
 }
 
+void SingleStep()
+{
+    if (!g_RunState.running || !g_RunState.paused) return;
+    const int64_t steps_before = g_LoopState.steps_taken;
+    try {
+        ProcessMessages();
+        if (g_LoopState.max_steps >= 0 && g_LoopState.steps_taken >= g_LoopState.max_steps) {
+            g_RunState.room_change = ROOM_CHANGE_END;
+        } else {
+            TakeStep();
+            ++g_LoopState.steps_taken;
+            if (g_RunState.room_change == ROOM_CHANGE_NONE && g_LoopState.automatic_draw && DeviceExists())
+                ShowFrame();
+        }
+        CarryOutRoomChange();
+        ProcessMessages();
+    } catch (const std::exception& e) {
+        FaultInStep(e.what(), steps_before);
+    } catch (...) {
+        FaultInStep("unknown exception", steps_before);
+    }
+    // The step ended the game: it ends here, as the loop would have ended it.
+    if (!g_RunState.running) {
+        g_RunState.paused = false;
+        GameEnd();
+    }
+}
+
 bool LookupResourceName(std::string_view name, RValue& out)
 {
     int32_t index = ObjectFind(name);

@@ -38,6 +38,10 @@ extern RLoopHooks g_LoopHooks;
 // Starts (when not running) or resumes the game and runs the loop; does game
 // end when the loop returns with the game no longer running.
 void RunGame();
+// One step while the loop is paused (the debug window): messages, the step,
+// the frame, the room change and messages again. A step that ends the game
+// (or the --steps limit reached) does game end.
+void SingleStep();
 // Event lists, globals, score, random seed, library code, extensions, first room.
 bool GameStart();
 // Leaves the room with game end and frees every room state.

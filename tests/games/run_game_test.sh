@@ -5,6 +5,7 @@
 # A DIR/input.replay is played as the game's input (--replay).
 # A DIR/options file holds more options for the run, separated by blanks.
 # A DIR/answers file answers the game's dialogs (--answers, see docs/dialogs.md).
+# A DIR/debug.script drives the debug window's operations (--debug-script, see docs/debugging.md).
 # A DIR/status file holds the exit status the run must end with (default 0; 1 for a
 # game that a fatal error ends).
 # A DIR/pack_options file holds more options for `orvana pack` (--allow-errors for a
@@ -31,6 +32,7 @@ replay=()
 options=()
 [ -f "$dir/options" ] && read -r -a options <"$dir/options"
 [ -f "$dir/answers" ] && replay+=(--answers "$dir/answers")
+[ -f "$dir/debug.script" ] && replay+=(--debug-script "$dir/debug.script")
 expected_status=0
 [ -f "$dir/status" ] && expected_status=$(tr -d '[:space:]' <"$dir/status")
 pack_options=()
