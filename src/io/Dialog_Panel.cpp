@@ -70,9 +70,3 @@ int32_t PanelKey(const RWindowEvent& event)
 {
     return VirtualKeyOf(event.a, event.b, false);
 }
-
-uint32_t PixelOfColour(int32_t colour)
-{
-    const uint32_t c = uint32_t(colour);
-    return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "io/Dialog_Canvas.h"
 #include "platform/Platform_PanelWindow.h"
 
 // What the information and splash windows share: where a window shown "in
@@ -26,6 +27,3 @@ void PaintCloseButton(uint32_t* pixels, int32_t w, int32_t h, int32_t x, int32_t
 
 // The Windows key code of a key event of a panel window.
 int32_t PanelKey(const RWindowEvent& event);
-
-// A colour 0x00BBGGRR as an opaque pixel 0xAARRGGBB.
-uint32_t PixelOfColour(int32_t colour);

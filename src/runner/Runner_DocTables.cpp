@@ -448,7 +448,8 @@ const RFamilyNames kFunctionNames[] = {
      "splash_set_color(col) splash_set_main(main) splash_set_scale(scale) splash_set_cursor(vis) "
      "splash_set_interrupt(interrupt) splash_set_stop_key(stop) splash_set_stop_mouse(stop) "
      "splash_set_close_button(show) splash_show_image(fname,delay) splash_show_text(fname,delay) "
-     "show_image(fname,full,delay) show_text(fname,full,backcol,delay)"},
+     "show_image(fname,full,delay) show_text(fname,full,backcol,delay) splash_show_video(fname,loop) "
+     "splash_show_web(url,delay) show_video(fname,full,loop)"},
     {"Included files",
      "export_include_file(fname) export_include_file_location(fname,location) "
      "discard_include_file(fname)"},
@@ -506,6 +507,8 @@ const RFamilyNames kFunctionNames[] = {
      "action_execute_script(script,argument0,argument1,argument2,argument3,argument4) "
      "action_inherited() action_message(text) action_show_info() action_splash_text(fname) "
      "action_splash_image(fname) action_webpage(url) action_set_cursor(sprite,show) "
+     "action_show_video(fname,full,loop) action_splash_video(fname,loop) action_splash_web(url,delay) "
+     "action_splash_settings(caption,full,border,main,close_button) "
      "action_fullscreen(action) action_snapshot(file) action_cd_play(first,last) action_cd_stop() "
      "action_cd_pause() action_cd_resume() action_cd_present() action_cd_playing() "
      "action_sound(sound,loop) action_end_sound(sound) action_if_sound(sound)"},

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "graphics/Display_Device.h"
+#include "io/Dialog_Answers.h"
 #include "platform/Platform_Files.h"
 #include "runner/Runner_BuiltGame.h"
 #include "runner/Runner_Command.h"
@@ -261,5 +262,8 @@ int CommandRepl(const std::vector<std::string>& args)
     options.fast = true;
     options.parameters = {options.game_path};
     options.play = PlayFromRepl;
+    // Head-less: a dialog or the error window prints its line and takes its
+    // default answer instead of waiting for a window no one sees.
+    SetScriptedDialogs(true);
     return RunGame(options);
 }
