@@ -6,34 +6,10 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 
 namespace {
-
-// The window an event belongs to; 0 for events of no window.
-uint32_t WindowOfEvent(const SDL_Event& e)
-{
-    switch (e.type) {
-        case SDL_WINDOWEVENT:
-            return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return e.key.windowID;
-        case SDL_TEXTEDITING:
-            return e.edit.windowID;
-        case SDL_TEXTINPUT:
-            return e.text.windowID;
-        case SDL_MOUSEMOTION:
-            return e.motion.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return e.button.windowID;
-        case SDL_MOUSEWHEEL:
-            return e.wheel.windowID;
-        default:
-            return 0;
-    }
-}
 
 // Puts the game's OpenGL context back however a frame of the tool ends.
 class CKeepCurrentContext {

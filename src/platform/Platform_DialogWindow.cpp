@@ -4,35 +4,13 @@
 
 #include <cstring>
 
+#include "platform/Platform_Events.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Window.h"
 
 namespace {
 
 constexpr size_t kMaxKept = 256;
-
-// The window an event belongs to; 0 for events of no window.
-uint32_t WindowOf(const SDL_Event& e)
-{
-    switch (e.type) {
-        case SDL_WINDOWEVENT:
-            return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return e.key.windowID;
-        case SDL_TEXTINPUT:
-            return e.text.windowID;
-        case SDL_MOUSEMOTION:
-            return e.motion.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return e.button.windowID;
-        case SDL_MOUSEWHEEL:
-            return e.wheel.windowID;
-        default:
-            return 0;
-    }
-}
 
 bool IsInput(const SDL_Event& e)
 {
@@ -123,7 +101,7 @@ bool TDialogWindow::Wait(RDialogEvent& out, int32_t timeout_ms)
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, timeout_ms)) return false;
     for (;;) {
-        const uint32_t window = WindowOf(e);
+        const uint32_t window = WindowOfEvent(e);
         const bool ours = window == m_id || (window == 0 && IsInput(e));
         if (!ours) {
             // A click elsewhere dismisses a pop-up. A quit request and the other

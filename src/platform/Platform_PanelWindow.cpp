@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/Platform_Events.h"
+
 namespace {
 
 // The panel windows that exist; the event filter hands each its own events.
@@ -12,28 +14,6 @@ std::vector<TPanelWindow*> g_panels;
 SDL_EventFilter g_previous_filter = nullptr;
 void* g_previous_data = nullptr;
 bool g_filter_installed = false;
-
-uint32_t WindowIdOf(const SDL_Event& e)
-{
-    switch (e.type) {
-        case SDL_WINDOWEVENT:
-            return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return e.key.windowID;
-        case SDL_TEXTINPUT:
-            return e.text.windowID;
-        case SDL_MOUSEMOTION:
-            return e.motion.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return e.button.windowID;
-        case SDL_MOUSEWHEEL:
-            return e.wheel.windowID;
-        default:
-            return 0;
-    }
-}
 
 // The event as the game window's pump reports it; false for kinds a panel ignores.
 bool Translate(const SDL_Event& e, RWindowEvent& out)
@@ -96,7 +76,7 @@ class CKeepGlContext {
 int TPanelWindow::Filter(void* data, void* event)
 {
     const SDL_Event& e = *static_cast<SDL_Event*>(event);
-    if (const uint32_t id = WindowIdOf(e)) {
+    if (const uint32_t id = WindowOfEvent(e)) {
         for (TPanelWindow* panel : g_panels) {
             if (panel->m_id != id) continue;
             RWindowEvent out;
