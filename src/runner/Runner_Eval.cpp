@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "io/Dialog_Answers.h"
 #include "runner/Runner_Command.h"
 #include "runner/Runner_Families.h"
 #include "script/Code_Error.h"
@@ -147,6 +148,9 @@ void StartEvalSession()
     RegisterAllFunctions();
     SetDebugMessageSink(PrintDebugMessage);
     SetErrorWindow(ShowErrorOnStderr);
+    // There is no game window: dialogs print their line and take their default
+    // answer, as in a head-less run, instead of opening a window and waiting.
+    SetScriptedDialogs(true);
     InitGlobals();
 }
 
