@@ -94,7 +94,10 @@ cmd_test() {
   done
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$ASAN_BUILD" -j "$JOBS" --target orvana fuzz_driver "${targets[@]}"
-    (cd "$ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest -j "$JOBS" --output-on-failure -R "$pattern")
+    # Leaks of system libraries that are not ours are listed in tests/sanitizer/lsan.supp.
+    local suppressions="$PWD/tests/sanitizer/lsan.supp"
+    (cd "$ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" \
+      ctest -j "$JOBS" --output-on-failure -R "$pattern")
   fi
 }
 
