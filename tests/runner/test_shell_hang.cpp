@@ -8,15 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "runner/shell_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The close request here is SIGTERM, which the window system layer turns into
 // the same request as the window's close button. Its game end event runs, and

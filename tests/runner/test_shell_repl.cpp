@@ -10,22 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Quote(const std::string& word)
-{
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 struct RResult {
     int status = -1;
